@@ -25,3 +25,9 @@ bool TItemList::HasKind(std::uint8_t kind) const
 {
     return std::any_of(m_records.begin(), m_records.end(), [kind](const TItemRecord& r) { return r.Kind == kind; });
 }
+
+bool TItemList::HasVideo() const
+{
+    return std::any_of(m_records.begin(), m_records.end(),
+                       [](const TItemRecord& r) { return r.Kind == ItemKindMovie || r.Kind == ItemKindReal; });
+}

@@ -58,11 +58,14 @@ public:
 
     bool HasImage() const { return HasKind(ItemKindPicture); }
     bool HasFlash() const { return HasKind(ItemKindFlash); }
-    bool HasVideo() const { return HasKind(ItemKindMovie) || HasKind(ItemKindReal); }  // movies and Real media
+    bool HasVideo() const;  // a movie or a Real media item
     bool HasReal() const { return HasKind(ItemKindReal); }
 
     // Read access for tools and tests that walk the whole list.
     const std::deque<TItemRecord>& Records() const { return m_records; }
+
+    // Lists are equal when their records are; the change callback does not count.
+    friend bool operator==(const TItemList& a, const TItemList& b) { return a.m_records == b.m_records; }
 
 private:
     bool HasKind(std::uint8_t kind) const;

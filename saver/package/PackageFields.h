@@ -95,4 +95,6 @@ struct TPackageFields {
 
     TItemList MediaItems;
     TItemList MusicItems;
+
+    friend bool operator==(const TPackageFields&, const TPackageFields&) = default;
 };
