@@ -1,11 +1,13 @@
 #include "platform/system/Shell.h"
 
-#include <QDesktopServices>
+#include <QProcess>
 #include <QUrl>
 
 void OpenWithDesktop(const QString& address)
 {
+    // The freedesktop opener works whatever Qt platform plugin the program runs on
+    // (the offscreen and minimal plugins cannot open addresses themselves).
     const QUrl url = QUrl::fromUserInput(address.trimmed());
     if (url.isValid())
-        QDesktopServices::openUrl(url);
+        QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString()});
 }
