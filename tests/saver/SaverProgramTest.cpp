@@ -1,0 +1,79 @@
+// The ScreenSaver program run as a process, started through a link named after a package
+// in a folder whose name holds dots, as an installed saver would be.
+#include "../package/HandBuiltFile.h"
+#include "TestFiles.h"
+#include "common/UnitGlobe.h"
+#include "platform/system/LockFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+class SaverProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = testfiles::MakeTempFolder() + "/my.savers";
+        QDir().mkpath(folder);
+        program = folder + "/Night.Sky.scr";
+        ASSERT_EQ(symlink(QFile::encodeName(testfiles::BuiltProgram("saver/ScreenSaver")).constData(),
+                          QFile::encodeName(program).constData()),
+                  0);
+    }
+
+    // Runs the program with arguments; returns its exit code (-1 when it did not end).
+    int Run(const QStringList& arguments, QByteArray* errors = nullptr)
+    {
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForFinished(20000)) {
+            process.kill();
+            process.waitForFinished();
+            return -1;
+        }
+        if (errors)
+            *errors = process.readAllStandardError();
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    QString folder;
+    QString program;
+};
+
+TEST_F(SaverProgram, EndsAtOnceForAnUnknownLetterAfterOpeningItsPackage)
+{
+    testfiles::WriteFile(folder + "/Night.Sky.ssp", BuildSampleFile(0x10005, {}, {}));
+    EXPECT_EQ(Run({"/x"}), 0);
+    EXPECT_EQ(Run({"/"}), 0);
+}
+
+TEST_F(SaverProgram, EndsWhenItsSettingsFileIsMissingOrDamaged)
+{
+    QByteArray errors;
+    EXPECT_EQ(Run({"/s"}, &errors), 1);
+    EXPECT_TRUE(errors.contains("Night.Sky.ssp")) << errors.constData();
+    testfiles::WriteFile(folder + "/Night.Sky.ssp", BuildSampleFile(0x10005, {}, {}).left(100));
+    EXPECT_EQ(Run({"/s"}, &errors), 1);
+    EXPECT_TRUE(errors.contains("settings file: ")) << errors.constData();
+}
+
+TEST_F(SaverProgram, ASecondPreviewEndsSilently)
+{
+    testfiles::WriteFile(folder + "/Night.Sky.ssp", BuildSampleFile(0x10005, {}, {}));
+    ExclusiveLockFile running(GetTempDir() + "/ScreenSaver Preview Lock");
+    ASSERT_TRUE(running.TryLock());
+    QByteArray errors;
+    EXPECT_EQ(Run({"/p", "not-a-window"}, &errors), 0);  // the id is not even read
+    EXPECT_TRUE(errors.isEmpty()) << errors.constData();
+}
+
+TEST_F(SaverProgram, UninstallDoesNotNeedThePackage)
+{
+    EXPECT_EQ(Run({"/u"}), 0);
+}
+
+}  // namespace
