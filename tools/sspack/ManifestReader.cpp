@@ -1,0 +1,339 @@
+#include "tools/sspack/ManifestReader.h"
+
+#include "common/UnitGlobe.h"
+#include "saver/package/Ansi1252.h"
+#include "tools/sspack/MediaProbe.h"
+#include "tools/sspack/SettingsFields.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
+#include <cstdint>
+#include <set>
+
+namespace {
+
+struct ManifestError {
+    QString message;
+};
+
+[[noreturn]] void Fail(const QString& where, const QString& fault)
+{
+    throw ManifestError{QStringLiteral("%1: %2").arg(where, fault)};
+}
+
+qint64 Integer(const QJsonValue& value, const QString& where, qint64 minimum, qint64 maximum)
+{
+    const double number = value.toDouble(std::nan(""));
+    if (!value.isDouble() || std::floor(number) != number)
+        Fail(where, QStringLiteral("must be a whole number"));
+    if (number < double(minimum) || number > double(maximum))
+        Fail(where, QStringLiteral("%1 is outside %2 to %3").arg(qint64(number)).arg(minimum).arg(maximum));
+    return qint64(number);
+}
+
+QByteArray AnsiString(const QJsonValue& value, const QString& where)
+{
+    if (!value.isString())
+        Fail(where, QStringLiteral("must be a string"));
+    QByteArray bytes;
+    if (!TextToAnsi(value.toString(), bytes))
+        Fail(where, QStringLiteral("holds a character that Windows-1252 cannot store"));
+    if (bytes.size() > kMaxStringLength)
+        Fail(where, QStringLiteral("is %1 bytes long; at most %2 can be stored").arg(bytes.size()).arg(kMaxStringLength));
+    return bytes;
+}
+
+bool Boolean(const QJsonValue& value, const QString& where)
+{
+    if (!value.isBool())
+        Fail(where, QStringLiteral("must be true or false"));
+    return value.toBool();
+}
+
+void CheckKeys(const QJsonObject& object, const QString& where, std::initializer_list<const char*> allowed)
+{
+    for (const QString& key : object.keys()) {
+        if (std::none_of(allowed.begin(), allowed.end(), [&](const char* name) { return key == QLatin1String(name); }))
+            Fail(where, QStringLiteral("unknown key \"%1\"").arg(key));
+    }
+}
+
+class ManifestReader {
+public:
+    explicit ManifestReader(const QString& manifestPath) : m_folder(QFileInfo(manifestPath).absoluteDir()) {}
+
+    BuildPlan Read(const QJsonObject& root, const QString& defaultName)
+    {
+        BuildPlan plan;
+        plan.fields = std::make_unique<TPackageFields>();
+        m_plan = &plan;
+        TPackageFields& f = *plan.fields;
+        std::set<QString> known = {"Name", "Signature", "Version", "CaptionFont", "TransitionCount", "Transitions",
+                                   "ThemeName", "Reserved", "MediaItems", "MusicItems"};
+        for (const SettingsEntry& entry : SettingsEntries()) {
+            if (const auto* field = std::get_if<SettingsField>(&entry)) {
+                known.insert(QLatin1String(field->name));
+                if (root.contains(QLatin1String(field->name)))
+                    ReadField(root.value(QLatin1String(field->name)), *field, f);
+            }
+        }
+        for (const QString& key : root.keys()) {
+            if (!known.count(key))
+                Fail(QStringLiteral("manifest"), QStringLiteral("unknown key \"%1\"").arg(key));
+        }
+        plan.name = root.contains("Name") ? root.value("Name").toString() : defaultName;
+        if (plan.name.isEmpty() || plan.name.contains(QLatin1Char('/')) || plan.name.startsWith(QLatin1Char('.')))
+            Fail(QStringLiteral("Name"), QStringLiteral("must be a plain file name"));
+        if (root.contains("CaptionFont"))
+            ReadFont(root.value("CaptionFont"), f.CaptionFont);
+        ReadTransitions(root, f);
+        if (root.contains("ThemeName"))
+            f.ThemeName = AnsiString(root.value("ThemeName"), QStringLiteral("ThemeName"));
+        if (root.contains("Reserved"))
+            ReadReserved(root.value("Reserved"), f.Reserved);
+        ReadPictureSource(root, "BackgroundPicture", f.BackgroundPicture, f.BackgroundPictureOffset,
+                          f.BackgroundPictureSize, false);
+        ReadPictureSource(root, "LogoPicture", f.LogoPicture, f.LogoPictureOffset, f.LogoPictureSize, false);
+        ReadPictureSource(root, "PreviewFile", f.PreviewFile, f.PreviewOffset, f.PreviewSize, true);
+        ReadItems(root.value("MediaItems"), "MediaItems", f.MediaItems, true);
+        ReadItems(root.value("MusicItems"), "MusicItems", f.MusicItems, false);
+        return plan;
+    }
+
+private:
+    static void ReadField(const QJsonValue& value, const SettingsField& field, TPackageFields& f)
+    {
+        const QString where = QLatin1String(field.name);
+        std::visit(
+            [&](auto member) {
+                using Value = std::remove_cvref_t<decltype(f.*member)>;
+                if constexpr (std::is_same_v<Value, bool>)
+                    f.*member = Boolean(value, where);
+                else if constexpr (std::is_same_v<Value, QByteArray>) {
+                    if (!value.isObject())  // an object is a media source, read later
+                        f.*member = AnsiString(value, where);
+                } else if constexpr (std::is_same_v<Value, std::uint8_t>)
+                    f.*member = std::uint8_t(Integer(value, where, 0, 255));
+                else
+                    f.*member = Value(Integer(value, where, std::numeric_limits<std::int32_t>::min(),
+                                              std::numeric_limits<std::int32_t>::max()));
+            },
+            field.member);
+    }
+
+    static void ReadFont(const QJsonValue& value, TCaptionFont& font)
+    {
+        const QJsonObject object = value.toObject();
+        if (!value.isObject())
+            Fail(QStringLiteral("CaptionFont"), QStringLiteral("must be an object"));
+        CheckKeys(object, QStringLiteral("CaptionFont"), {"Name", "Color", "Charset", "Size", "Style"});
+        if (object.contains("Name"))
+            font.Name = AnsiString(object.value("Name"), QStringLiteral("CaptionFont.Name"));
+        if (object.contains("Color"))
+            font.Color = std::int32_t(Integer(object.value("Color"), QStringLiteral("CaptionFont.Color"), INT32_MIN, UINT32_MAX));
+        if (object.contains("Charset"))
+            font.Charset = std::uint8_t(Integer(object.value("Charset"), QStringLiteral("CaptionFont.Charset"), 0, 255));
+        if (object.contains("Size"))
+            font.Size = std::int32_t(Integer(object.value("Size"), QStringLiteral("CaptionFont.Size"), INT32_MIN, INT32_MAX));
+        if (object.contains("Style"))
+            font.Style = std::uint8_t(Integer(object.value("Style"), QStringLiteral("CaptionFont.Style"), 0, TCaptionFont::AllStyleBits));
+    }
+
+    static void ReadTransitions(const QJsonObject& root, TPackageFields& f)
+    {
+        if (!root.contains("Transitions")) {
+            if (root.contains("TransitionCount") && Integer(root.value("TransitionCount"), "TransitionCount", 0, 0) != 0)
+                Fail(QStringLiteral("TransitionCount"), QStringLiteral("needs a Transitions list"));
+            return;
+        }
+        const QJsonArray list = root.value("Transitions").toArray();
+        if (!root.value("Transitions").isArray() || list.size() > kMaxTransitions)
+            Fail(QStringLiteral("Transitions"), QStringLiteral("must be a list of at most %1 numbers").arg(kMaxTransitions));
+        if (root.contains("TransitionCount") &&
+            Integer(root.value("TransitionCount"), "TransitionCount", 0, kMaxTransitions) != list.size())
+            Fail(QStringLiteral("TransitionCount"), QStringLiteral("differs from the length of Transitions"));
+        f.TransitionCount = int(list.size());
+        for (int i = 0; i < list.size(); ++i)
+            f.Transitions[std::size_t(i)] =
+                std::int32_t(Integer(list[i], QStringLiteral("Transitions[%1]").arg(i), INT32_MIN, INT32_MAX));
+    }
+
+    static void ReadReserved(const QJsonValue& value, TReservedFields& r)
+    {
+        const QJsonArray list = value.toArray();
+        if (!value.isArray() || list.size() != 14)
+            Fail(QStringLiteral("Reserved"), QStringLiteral("must be a list of the 14 reserved values"));
+        auto byte = [&](int i) { return std::uint8_t(Integer(list[i], QStringLiteral("Reserved[%1]").arg(i), 0, 255)); };
+        auto integer = [&](int i) {
+            return std::int32_t(Integer(list[i], QStringLiteral("Reserved[%1]").arg(i), INT32_MIN, INT32_MAX));
+        };
+        r.AfterBackgroundColor = byte(0);
+        r.AfterBackgroundPictureLayout = integer(1);
+        for (int i = 0; i < 4; ++i)
+            r.AfterLogoPicture[std::size_t(i)] = AnsiString(list[2 + i], QStringLiteral("Reserved[%1]").arg(2 + i));
+        r.BeforeShowOptionPage = byte(6);
+        for (int i = 0; i < 5; ++i)
+            r.AfterShowLogo[std::size_t(i)] = byte(7 + i);
+        r.BeforeLogoPictureSize = integer(12);
+        r.BeforeThemeName = byte(13);
+    }
+
+    QString SourcePath(const QJsonValue& value, const QString& where) const
+    {
+        if (!value.isString() || value.toString().isEmpty())
+            Fail(where, QStringLiteral("must name a file"));
+        const QString path = QDir::cleanPath(m_folder.absoluteFilePath(value.toString()));
+        if (!QFileInfo(path).isFile())
+            Fail(where, QStringLiteral("%1 is not a readable file").arg(path));
+        return path;
+    }
+
+    // Queues a file for the archive (a file used twice is stored once when written).
+    void Store(const QString& path, std::int32_t* offset, std::int32_t* size)
+    {
+        m_plan->stored.push_back({QFileInfo(path).canonicalFilePath(), offset, size});
+    }
+
+    static QByteArray BareName(const QString& path, const QString& where)
+    {
+        return AnsiString(QFileInfo(path).fileName(), where);
+    }
+
+    // A picture field given as {"File": stored} or {"External": path}; a string is the
+    // plain field, read with the other plain fields.
+    void ReadPictureSource(const QJsonObject& root, const char* key, QByteArray& name, std::int32_t& offset,
+                           std::int32_t& size, bool mustBeJpeg)
+    {
+        const QJsonValue value = root.value(QLatin1String(key));
+        if (!value.isObject())
+            return;
+        const QString where = QLatin1String(key);
+        const QJsonObject source = value.toObject();
+        CheckKeys(source, where, {"File", "External"});
+        if (source.contains("File") == source.contains("External"))
+            Fail(where, QStringLiteral("needs either \"File\" (stored) or \"External\""));
+        if (source.contains("File")) {
+            const QString path = SourcePath(source.value("File"), where);
+            if (mustBeJpeg && !IsJpegFile(path))
+                Fail(where, QStringLiteral("%1: a stored preview must be a JPEG file").arg(path));
+            name = BareName(path, where);
+            Store(path, &offset, &size);
+        } else {
+            name = AnsiString(SourcePath(source.value("External"), where), where);
+            offset = OffsetExternalFile;
+            size = 0;
+        }
+    }
+
+    void ReadItems(const QJsonValue& value, const char* listName, TItemList& list, bool isMediaList)
+    {
+        if (value.isUndefined())
+            return;
+        if (!value.isArray())
+            Fail(QLatin1String(listName), QStringLiteral("must be a list"));
+        const QJsonArray items = value.toArray();
+        for (int index = 0; index < items.size(); ++index) {
+            const QString where = QStringLiteral("%1[%2]").arg(QLatin1String(listName)).arg(index);
+            if (!items[index].isObject())
+                Fail(where, QStringLiteral("must be an object"));
+            TItemRecord& item = list.Add();
+            ReadItem(items[index].toObject(), where, item, isMediaList);
+        }
+    }
+
+    void ReadItem(const QJsonObject& source, const QString& where, TItemRecord& item, bool isMediaList)
+    {
+        CheckKeys(source, where, {"File", "External", "ProgramFile", "Address", "Caption", "Kind", "FileName",
+                                  "FileType", "Offset", "Size", "Width", "Height", "Reserved"});
+        const int sources = int(source.contains("File")) + int(source.contains("External")) +
+                            int(source.contains("ProgramFile")) + int(source.contains("Address")) +
+                            int(source.contains("Offset"));
+        if (sources != 1)
+            Fail(where, QStringLiteral("needs exactly one of \"File\", \"External\", \"ProgramFile\", \"Address\", "
+                                       "or a literal item with \"Offset\""));
+        item.Caption = source.contains("Caption") ? AnsiString(source.value("Caption"), where + ".Caption") : QByteArray();
+        QString measured;  // a file to read the size from
+        if (source.contains("File")) {
+            measured = SourcePath(source.value("File"), where + ".File");
+            item.FileName = BareName(measured, where + ".File");
+            Store(measured, &item.Offset, &item.Size);
+        } else if (source.contains("External")) {
+            measured = SourcePath(source.value("External"), where + ".External");
+            item.FileName = AnsiString(measured, where + ".External");
+            item.Offset = OffsetExternalFile;
+        } else if (source.contains("ProgramFile")) {
+            item.FileName = AnsiString(source.value("ProgramFile"), where + ".ProgramFile");
+            if (item.FileName.isEmpty() || item.FileName.contains('/') || item.FileName.contains('\\'))
+                Fail(where + ".ProgramFile", QStringLiteral("must be a bare file name"));
+            item.Offset = OffsetProgramFolder;
+        } else if (source.contains("Address")) {
+            item.FileName = AnsiString(source.value("Address"), where + ".Address");
+            if (!item.FileName.startsWith("http://"))
+                Fail(where + ".Address", QStringLiteral("must be an http:// address"));
+            item.Offset = OffsetWebAddress;
+        } else {
+            item.FileName = AnsiString(source.value("FileName"), where + ".FileName");
+            item.Offset = std::int32_t(Integer(source.value("Offset"), where + ".Offset", INT32_MIN, INT32_MAX));
+        }
+        const QString text = AnsiToText(item.FileName);
+        item.FileType = source.contains("FileType") ? AnsiString(source.value("FileType"), where + ".FileType")
+                                                    : AnsiString(FileExtension(text), where);
+        item.Kind = source.contains("Kind") ? std::uint8_t(Integer(source.value("Kind"), where + ".Kind", 0, 255))
+                                            : std::uint8_t(GetMediaKind(text));
+        if (isMediaList && (item.Kind < ItemKindPicture || item.Kind > ItemKindReal))
+            Fail(where, QStringLiteral("%1 is not a picture, Flash movie, movie or Real media file").arg(text));
+        if (isMediaList && item.Kind == ItemKindPicture && item.Offset >= 0 && !measured.isEmpty() && !IsJpegFile(measured))
+            Fail(where, QStringLiteral("%1: a picture stored in the archive must be a JPEG file").arg(measured));
+        if (!measured.isEmpty()) {
+            const QSize size = item.Kind == ItemKindFlash ? SwfFrameSize(measured)
+                               : item.Kind == ItemKindPicture ? PictureSize(measured)
+                                                              : QSize();
+            if (size.isValid()) {
+                item.Width = size.width();
+                item.Height = size.height();
+            }
+        }
+        auto number = [&](const char* key, std::int32_t& field) {
+            if (source.contains(QLatin1String(key)))
+                field = std::int32_t(Integer(source.value(QLatin1String(key)), where + "." + key, INT32_MIN, INT32_MAX));
+        };
+        number("Width", item.Width);
+        number("Height", item.Height);
+        number("Reserved", item.Reserved);
+        if (source.contains("Offset"))
+            number("Size", item.Size);
+    }
+
+    QDir m_folder;
+    BuildPlan* m_plan = nullptr;
+};
+
+}  // namespace
+
+std::optional<BuildPlan> ReadManifest(const QString& manifestPath, QString& error)
+{
+    QFile file(manifestPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("%1: %2").arg(manifestPath, file.errorString());
+        return std::nullopt;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        error = QStringLiteral("%1: not a JSON object (%2 at byte %3)")
+                    .arg(manifestPath, parseError.errorString())
+                    .arg(parseError.offset);
+        return std::nullopt;
+    }
+    try {
+        return ManifestReader(manifestPath).Read(document.object(), QFileInfo(manifestPath).completeBaseName());
+    } catch (const ManifestError& failure) {
+        error = QStringLiteral("%1: %2").arg(manifestPath, failure.message);
+        return std::nullopt;
+    }
+}
