@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -110,6 +111,19 @@ bool CopyRange(int source, int target, qint64 position, qint64 count)
     return true;
 }
 
+// Asks the kernel to back a large, untouched buffer with huge pages: a fresh 256 MiB buffer
+// otherwise costs 65 536 page faults as it is filled.
+void PreferHugePages(char* data, qint64 size)
+{
+    constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
+    if (size < qint64(4 * kHugePage))
+        return;
+    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + std::uintptr_t(size)) & ~(kHugePage - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
 }  // namespace
 
 QString TScreenSaverFile::ExtractToFile(const QString& archivePath, const QString& targetPath, qint64 position,
@@ -142,6 +156,7 @@ bool TScreenSaverFile::ExtractToStream(const QString& archivePath, QBuffer& stre
     if (!ResolveRange(archive.Get(), position, count))
         return false;
     bytes.resize(count);  // checked against the archive's real size above
+    PreferHugePages(bytes.data(), count);
     if (!ReadAllAt(archive.Get(), bytes.data(), count, position)) {
         bytes.clear();
         return false;

@@ -4,7 +4,7 @@
 #include "saver/package/Ansi1252.h"
 
 #include <QtEndian>
-#include <stdexcept>
+#include <cstring>
 
 namespace {
 
@@ -34,6 +34,26 @@ struct Field {
 qsizetype MinimumItemBytes(std::uint32_t version)
 {
     return version >= kVersionWithFileTypes ? 4 * 9 : 4 * 8;
+}
+
+// Complements stored string bytes; the string ends before the first byte that decodes
+// to zero (a stored 0xFF).
+QByteArray Decode(const char* stored, qsizetype length)
+{
+    QByteArray text(length, Qt::Uninitialized);
+    char* out = text.data();
+    qsizetype i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, stored + i, 8);
+        word = ~word;
+        std::memcpy(out + i, &word, 8);
+    }
+    for (; i < length; ++i)
+        out[i] = char(~stored[i]);
+    if (const void* zero = std::memchr(out, 0, size_t(length)))
+        text.truncate(static_cast<const char*>(zero) - out);
+    return text;
 }
 
 class Reader {
@@ -68,20 +88,27 @@ public:
             Fail(field, QStringLiteral("the file ends inside this string (%1 bytes stored, %2 left)")
                             .arg(length)
                             .arg(Remaining()));
-        QByteArray text(length, Qt::Uninitialized);
-        const char* source = m_bytes.data() + m_position;
-        qsizetype end = length;
-        for (qsizetype i = 0; i < length; ++i) {
-            const char decoded = char(~source[i]);
-            if (decoded == 0) {  // a stored 0xFF byte ends the string
-                end = i;
-                break;
-            }
-            text[i] = decoded;
-        }
-        text.truncate(end);
+        QByteArray text = Decode(m_bytes.data() + m_position, length);
         m_position += length;
         return text;
+    }
+
+    // A string equal to the one read before it shares its bytes (file types such as
+    // ".jpg" repeat in every item), which saves an allocation per item.
+    QByteArray StringLike(const Field& field, const QByteArray& previous)
+    {
+        const qsizetype start = m_position + 4;
+        if (Remaining() >= 4 + previous.size() && !previous.isEmpty() &&
+            qFromLittleEndian<std::int32_t>(m_bytes.data() + m_position) == previous.size()) {
+            bool same = true;
+            for (qsizetype i = 0; i < previous.size() && same; ++i)
+                same = char(~m_bytes[start + i]) == previous[i];
+            if (same) {
+                m_position = start + previous.size();
+                return previous;
+            }
+        }
+        return String(field);
     }
 
     [[noreturn]] static void Fail(const Field& field, const QString& fault)
@@ -106,6 +133,7 @@ void ReadFont(Reader& in, TCaptionFont& font)
 
 void ReadItems(Reader& in, std::uint32_t version, const char* listName, TItemList& list)
 {
+    QByteArray previousFileType;
     const std::int32_t count = in.Int({listName});
     if (count < 0)
         Reader::Fail({listName}, QStringLiteral("item count %1 is negative").arg(count));
@@ -121,7 +149,8 @@ void ReadItems(Reader& in, std::uint32_t version, const char* listName, TItemLis
         item.Caption = in.String({"Caption", listName, index});
         item.FileName = in.String({"FileName", listName, index});
         if (version >= kVersionWithFileTypes) {
-            item.FileType = in.String({"FileType", listName, index});
+            item.FileType = in.StringLike({"FileType", listName, index}, previousFileType);
+            previousFileType = item.FileType;
         } else {
             TextToAnsi(FileExtension(AnsiToText(item.FileName)), item.FileType);
         }
