@@ -73,8 +73,9 @@ TEST(PreviewParent, IsADecimalOrHexadecimalWindowId)
     for (const auto& c : cases) {
         QString error;
         EXPECT_EQ(ParsePreviewParent(c.text, error), c.id) << c.text.toStdString();
-        if (!c.id)
+        if (!c.id) {
             EXPECT_EQ(error, QStringLiteral("'%1' is not a valid integer value").arg(c.text));
+        }
     }
 }
 
