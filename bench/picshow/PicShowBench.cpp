@@ -1,6 +1,8 @@
 // Composes whole transitions of every style at 1920x1080 and prints the frames per second
 // of each, then the slowest style and the median. Two picture files may be given; without
 // them the pictures are drawn here. Preparation (the per-transition tables) is timed apart.
+// Time is the processor time of this thread, so that other work on a shared machine does
+// not count against a style; it is the cost of composing on one core.
 
 #include "platform/picshow/FrameComposer.h"
 #include "platform/picshow/TransitionStyle.h"
@@ -12,12 +14,23 @@
 #include <QRadialGradient>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The processor time this thread has used, as a std::chrono clock.
+struct Clock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<Clock>;
+    static time_point now()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return time_point(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
+    }
+};
 constexpr QSize kSize(1920, 1080);
 constexpr int kStep = 4;                   // percent per frame, as the show uses
 constexpr double kSecondsPerStyle = 0.25;  // least measuring time per style

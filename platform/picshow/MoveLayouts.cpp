@@ -58,8 +58,9 @@ void DrawPiece(const Piece& piece, const QImage& image, QImage& frame)
         }
         return;
     }
-    std::vector<int> xmap(n);
-    for (int i = 0; i < n; ++i)
+    const bool sameWidth = piece.target.width() == piece.area.width();
+    std::vector<int> xmap(sameWidth ? 0 : n);
+    for (int i = 0; i < static_cast<int>(xmap.size()); ++i)
         xmap[i] = SourceCoordinate(visible.x() + i - piece.target.x(), piece.target.width(),
                                    piece.area.x(), piece.area.width());
     int previousSourceRow = -1;
@@ -72,7 +73,11 @@ void DrawPiece(const Piece& piece, const QImage& image, QImage& frame)
                         n * 4);
             continue;
         }
-        GatherRow(dst, reinterpret_cast<const uint32_t*>(image.constScanLine(sy)), xmap.data(), n);
+        const auto* src = reinterpret_cast<const uint32_t*>(image.constScanLine(sy));
+        if (sameWidth)  // scaled down the height only: rows are copied whole
+            std::memcpy(dst, src + visible.x() - piece.target.x() + piece.area.x(), n * 4);
+        else
+            GatherRow(dst, src, xmap.data(), n);
         previousSourceRow = sy;
     }
 }
