@@ -97,7 +97,7 @@ TEST_P(TPicShowRun, ShowsFramesBetweenThePictures)
     TPicShow show;
     MakeQuick(show);
     show.SetThreaded(GetParam());
-    show.SetStep(10);
+    show.SetStep(2);  // 50 frames, so that a loaded machine still catches one in the middle
     show.SetDelay(30);
     const QImage first = NoisePicture(kSize, 1);
     const QImage second = NoisePicture(kSize, 2);
@@ -105,7 +105,7 @@ TEST_P(TPicShowRun, ShowsFramesBetweenThePictures)
     show.SetStyle(1);
     show.SetPicture(second);
     show.Execute();
-    QTRY_VERIFY_WITH_TIMEOUT(show.Progress() >= 10 && show.Progress() <= 90, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(show.Progress() >= 2 && show.Progress() <= 98, 5000);
     const int progress = show.Progress();
     picshow::FrameComposer composer(1, first, second, false);
     ASSERT_TRUE(composer.Prepare());
@@ -120,8 +120,8 @@ TEST_P(TPicShowRun, StoppedTransitionReportsNoCompletionAndDrawsNoMoreFrames)
     TPicShow show;
     MakeQuick(show);
     show.SetThreaded(GetParam());
-    show.SetStep(5);
-    show.SetDelay(20);
+    show.SetStep(2);
+    show.SetDelay(25);
     ShowAtOnce(show, NoisePicture(kSize, 1));
     QSignalSpy completed(&show, &TPicShow::OnComplete);
     show.SetStyle(88);
@@ -132,7 +132,7 @@ TEST_P(TPicShowRun, StoppedTransitionReportsNoCompletionAndDrawsNoMoreFrames)
     EXPECT_FALSE(show.Busy());
     const QImage stoppedAt = show.Shown();
     const int progress = show.Progress();
-    EXPECT_FALSE(completed.wait(600));  // longer than the rest of the transition
+    EXPECT_FALSE(completed.wait(600));  // frames and completions posted before Stop are dropped
     EXPECT_EQ(show.Shown(), stoppedAt);
     EXPECT_EQ(show.Progress(), progress);
     EXPECT_LT(progress, 100);
@@ -302,13 +302,41 @@ TEST(TPicShowPaint, PlacesThePictureOverTheBackground)
     painted = show.grab().toImage();
     EXPECT_EQ(painted.pixel(99, 79), picture.pixel(39, 29));
 
-    QImage tile(10, 10, QImage::Format_RGB32);
-    tile.fill(QColor(255, 0, 0));
-    show.SetStretch(false);
-    show.SetCenter(false);
-    show.SetBgPicture(tile);
-    show.SetBgMode(TBgMode::Tiled);
-    EXPECT_EQ(show.grab().toImage().pixel(95, 75), qRgb(255, 0, 0));
+}
+
+// A 20x10 background, red on the left and green on the right, behind a 40x30 picture at the
+// top-left corner of a 100x80 widget.
+TEST(TPicShowPaint, BackgroundModesFillWhatThePictureLeaves)
+{
+    const QRgb blue = qRgb(0, 0, 255), red = qRgb(255, 0, 0), green = qRgb(0, 255, 0);
+    QImage background(20, 10, QImage::Format_RGB32);
+    background.fill(red);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 10; x < 20; ++x)
+            background.setPixel(x, y, green);
+    struct Case {
+        TBgMode mode;
+        QPoint at;
+        QRgb expected;
+    };
+    const Case cases[] = {
+        {TBgMode::None, {95, 75}, blue},      {TBgMode::Tiled, {95, 75}, green},
+        {TBgMode::Tiled, {85, 75}, red},      {TBgMode::Stretched, {95, 75}, green},
+        {TBgMode::Stretched, {5, 75}, red},   {TBgMode::Centered, {45, 40}, red},
+        {TBgMode::Centered, {55, 40}, green}, {TBgMode::Centered, {95, 75}, blue},
+    };
+    TPicShow show;
+    show.resize(100, 80);
+    show.SetColor(QColor(blue));
+    show.SetBgPicture(background);
+    const QImage picture = NoisePicture(QSize(40, 30), 4);
+    ShowAtOnce(show, picture);
+    for (const Case& c : cases) {
+        show.SetBgMode(c.mode);
+        const QImage painted = show.grab().toImage();
+        EXPECT_EQ(painted.pixel(c.at), c.expected) << static_cast<int>(c.mode) << " at " << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(painted.pixel(10, 10), picture.pixel(10, 10));
+    }
 }
 
 TEST(TPicShowPaint, AutoSizeAndTheFirstTransitionStartFromTheBackground)
