@@ -29,6 +29,26 @@ inline float Hash01(uint32_t a, uint32_t b, uint32_t seed)
     return static_cast<float>(h >> 8) / 16777216.0f;
 }
 
+// atan2 to within about 1e-5 radians, several times faster than std::atan2: masks are
+// built from it at every pixel of a full-screen frame before each transition.
+inline float FastAtan2(float y, float x)
+{
+    const float ax = std::fabs(x);
+    const float ay = std::fabs(y);
+    const float big = std::max(ax, ay);
+    if (big == 0.0f)
+        return 0.0f;
+    const float z = std::min(ax, ay) / big;
+    const float z2 = z * z;
+    float a = z * (0.99997726f +
+                   z2 * (-0.33262347f + z2 * (0.19354346f + z2 * (-0.11643287f + z2 * (0.05265332f + z2 * -0.01172120f)))));
+    if (ay > ax)
+        a = kPi / 2 - a;
+    if (x < 0.0f)
+        a = kPi - a;
+    return y < 0.0f ? -a : a;
+}
+
 // Distance in pixels from the point (cx, cy), given as fractions of the frame, divided by
 // the distance from there to the farthest corner: 1 at that corner.
 inline float Radius(const MaskPoint& p, float cx, float cy)
@@ -37,14 +57,24 @@ inline float Radius(const MaskPoint& p, float cx, float cy)
     const float py = cy * p.height;
     const float farX = std::max(px, p.width - px);
     const float farY = std::max(py, p.height - py);
-    return std::hypot(p.x - px, p.y - py) / std::hypot(farX, farY);
+    const float dx = p.x - px;
+    const float dy = p.y - py;
+    return std::sqrt((dx * dx + dy * dy) / (farX * farX + farY * farY));
+}
+
+// The frame-shaped ellipse around the centre: 1 at the corners.
+inline float EllipseRadius(const MaskPoint& p)
+{
+    const float du = p.u - 0.5f;
+    const float dv = p.v - 0.5f;
+    return std::sqrt(2 * (du * du + dv * dv));
 }
 
 // The turn (0 to 1) around the frame's centre, starting at the clock position
 // start (0 twelve o'clock, 0.25 three o'clock) and going clockwise or counter-clockwise.
 inline float ClockTurn(const MaskPoint& p, float start, bool clockwise)
 {
-    const float turn = std::atan2(p.x - p.width / 2, p.height / 2 - p.y) / (2 * kPi);
+    const float turn = FastAtan2(p.x - p.width / 2, p.height / 2 - p.y) / (2 * kPi);
     return Frac(clockwise ? turn - start : start - turn);
 }
 
@@ -52,7 +82,7 @@ inline float ClockTurn(const MaskPoint& p, float start, bool clockwise)
 // start direction, one half along the inward direction, 1 opposite the start.
 inline float Sweep(float alongStart, float inward)
 {
-    return std::atan2(std::max(inward, 0.0f), alongStart) / kPi;
+    return FastAtan2(std::max(inward, 0.0f), alongStart) / kPi;
 }
 
 // Cell of a grid with the given number of columns and rows.

@@ -99,8 +99,8 @@ const std::array<TransitionStyle, kTransitionStyleCount> kStyles = {{
     {"circle in", MaskEffect{[](P p) { return 1 - Radius(p, 0.5f, 0.5f); }}},
     {"circle from top left", MaskEffect{[](P p) { return Radius(p, 0, 0); }}},
     {"circle from bottom right", MaskEffect{[](P p) { return Radius(p, 1, 1); }}},
-    {"ellipse out", MaskEffect{[](P p) { return std::hypot(p.u - 0.5f, p.v - 0.5f) / std::sqrt(0.5f); }}},
-    {"ellipse in", MaskEffect{[](P p) { return 1 - std::hypot(p.u - 0.5f, p.v - 0.5f) / std::sqrt(0.5f); }}},
+    {"ellipse out", MaskEffect{[](P p) { return EllipseRadius(p); }}},
+    {"ellipse in", MaskEffect{[](P p) { return 1 - EllipseRadius(p); }}},
     {"diamond out", MaskEffect{[](P p) { return std::fabs(p.u - 0.5f) + std::fabs(p.v - 0.5f); }}},
     {"diamond in", MaskEffect{[](P p) { return 1 - std::fabs(p.u - 0.5f) - std::fabs(p.v - 0.5f); }}},
     {"cross out", MaskEffect{[](P p) { return std::min(std::fabs(p.u - 0.5f), std::fabs(p.v - 0.5f)) * 2; }}},
@@ -122,9 +122,9 @@ const std::array<TransitionStyle, kTransitionStyleCount> kStyles = {{
     {"fan from bottom", MaskEffect{[](P p) { return Sweep(p.width / 2 - p.x, p.height - p.y); }, kFeather}},
     {"fan from left", MaskEffect{[](P p) { return Sweep(p.height / 2 - p.y, p.x); }, kFeather}},
     {"fan from right", MaskEffect{[](P p) { return Sweep(p.height / 2 - p.y, p.width - p.x); }, kFeather}},
-    {"fan out from top", MaskEffect{[](P p) { return 2 * std::atan2(std::fabs(p.x - p.width / 2), p.y) / kPi; }, kFeather}},
+    {"fan out from top", MaskEffect{[](P p) { return 2 * FastAtan2(std::fabs(p.x - p.width / 2), p.y) / kPi; }, kFeather}},
     {"fan out from bottom", MaskEffect{[](P p) {
-         return 2 * std::atan2(std::fabs(p.x - p.width / 2), p.height - p.y) / kPi;
+         return 2 * FastAtan2(std::fabs(p.x - p.width / 2), p.height - p.y) / kPi;
      }, kFeather}},
     // 67-78: blinds
     {"blinds down, 4 bands", MaskEffect{[](P p) { return Frac(p.v * 4); }}},
