@@ -2,6 +2,7 @@
 // manual progress, destruction during a transition, and what it paints.
 
 #include "TestPictures.h"
+#include "TestWait.h"
 #include "platform/picshow/FrameComposer.h"
 #include "platform/picshow/TPicShow.h"
 
@@ -85,7 +86,7 @@ TEST_P(TPicShowRun, CompletesOncePerTransitionOnTheGuiThread)
     show.SetStyle(2);
     show.SetPicture(first);
     show.Execute();
-    QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 2, 5000);
+    ASSERT_TRUE(testfiles::WaitUntil([&] { return completed.count() == 2; }, 5000));
     EXPECT_EQ(show.Shown(), first);
     ASSERT_EQ(threads.size(), 2u);
     for (QThread* thread : threads)
@@ -105,7 +106,7 @@ TEST_P(TPicShowRun, ShowsFramesBetweenThePictures)
     show.SetStyle(1);
     show.SetPicture(second);
     show.Execute();
-    QTRY_VERIFY_WITH_TIMEOUT(show.Progress() >= 2 && show.Progress() <= 98, 5000);
+    ASSERT_TRUE(testfiles::WaitUntil([&] { return show.Progress() >= 2 && show.Progress() <= 98; }, 5000));
     const int progress = show.Progress();
     picshow::FrameComposer composer(1, first, second, false);
     ASSERT_TRUE(composer.Prepare());
@@ -127,7 +128,7 @@ TEST_P(TPicShowRun, StoppedTransitionReportsNoCompletionAndDrawsNoMoreFrames)
     show.SetStyle(88);
     show.SetPicture(NoisePicture(kSize, 2));
     show.Execute();
-    QTRY_VERIFY_WITH_TIMEOUT(show.Progress() > 0, 5000);
+    ASSERT_TRUE(testfiles::WaitUntil([&] { return show.Progress() > 0; }, 5000));
     show.Stop();
     EXPECT_FALSE(show.Busy());
     const QImage stoppedAt = show.Shown();
@@ -257,8 +258,9 @@ TEST(TPicShowLifetime, FreedDuringATransition)
         show->SetStyle(59);  // the windmill: the slowest tables to prepare
         show->SetPicture(first);
         show->Execute();
-        if (waitForProgress >= 0)
-            QTRY_VERIFY_WITH_TIMEOUT(show->Progress() >= waitForProgress, 10000);
+        if (waitForProgress >= 0) {
+            ASSERT_TRUE(testfiles::WaitUntil([&] { return show->Progress() >= waitForProgress; }, 10000));
+        }
         show->SetPicture(second);
         show.reset();
         QCoreApplication::processEvents();  // posted frames must find nothing to draw into
