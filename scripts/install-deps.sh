@@ -18,6 +18,8 @@ packages=(
   ffmpeg imagemagick python3
   # the demo package's pictures
   ukui-wallpapers
+  # picsheet: the labels of the transition contact sheet
+  fonts-dejavu-core
 )
 
 missing=()
