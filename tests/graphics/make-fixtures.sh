@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Makes the picture loader's test pictures with third-party writers: ImageMagick for most
+# formats, cjpeg for restart markers, Inkscape for the metafiles. Each picture gets a
+# reference PNG decoded by ImageMagick (or drawn by Inkscape) to compare against.
+#   make-fixtures.sh OUTDIR
+set -euo pipefail
+out=$1
+mkdir -p "$out"
+cd "$out"
+export MAGICK_THREAD_LIMIT=1
+
+# A photograph-like source with detail at every scale, and one with an alpha ramp.
+convert -seed 7 -size 161x121 plasma:red-blue -blur 0x0.7 -depth 8 source.ppm
+convert source.ppm \( -size 121x161 gradient:white-black -rotate 90 \) \
+  -alpha off -compose CopyOpacity -composite -depth 8 source-alpha.png
+
+make() {  # make [FORMAT:]NAME ARGS... : NAME written by convert from ARGS, then its reference PNG
+  local target=$1; shift
+  local name=${target#*:}
+  convert "$@" "$target"
+  convert "$name[0]" -depth 8 "PNG32:$name.ref.png"
+}
+
+make BMP3:bmp24.bmp source.ppm -type TrueColor
+make BMP3:bmp8.dib source.ppm -colors 200 -type Palette
+make BMP3:rle8.rle source.ppm -colors 200 -type Palette -compress RLE
+make frames.gif -delay 10 source.ppm -colors 64 \( source.ppm -negate -colors 64 \)
+make alpha.png source-alpha.png
+make lzw.tif source.ppm -compress LZW
+make deflate.tiff source.ppm -compress Zip
+make deep.tif source.ppm -depth 16 -compress Zip
+make rgb.psd source.ppm -compress None
+make rgb-rle.psd source.ppm -compress RLE
+make alpha.psd source-alpha.png -compress RLE
+make gray.psd source.ppm -colorspace Gray -compress None
+make gray-rle.psd source.ppm -colorspace Gray -compress RLE
+make cmyk.psd source.ppm -colorspace CMYK -compress None
+make cmyk-rle.psd source.ppm -colorspace CMYK -compress RLE
+make deep.psd source.ppm -depth 16 -compress RLE
+# ImageMagick cannot read back the indexed documents it writes: the reference is the same
+# quantisation written as PNG.
+convert source.ppm -colors 100 -type Palette -compress None indexed.psd
+convert source.ppm -colors 100 -depth 8 PNG32:indexed.psd.ref.png
+make baseline.jpg source.ppm -quality 92
+make progressive.jpeg source.ppm -quality 92 -interlace Plane
+make gray.jpg source.ppm -colorspace Gray -quality 92
+make cmyk.jpg source.ppm -colorspace CMYK -quality 92
+make icon.ico source.ppm -resize 48x36!
+cjpeg -restart 1 -quality 92 source.ppm > restart.jpg
+convert restart.jpg -depth 8 PNG32:restart.jpg.ref.png
