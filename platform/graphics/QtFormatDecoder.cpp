@@ -1,6 +1,6 @@
 #include "platform/graphics/QtFormatDecoder.h"
 
-#include "platform/graphics/CompletenessCheck.h"
+#include "platform/graphics/StructureCheck.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -50,12 +50,6 @@ TPictureResult DecodeWithQt(QByteArrayView bytes, const QByteArray& format, cons
     if (!reader.canRead()) {
         return failure(QStringLiteral("not a %1 picture").arg(QString::fromLatin1(format).toUpper()));
     }
-    const QString incomplete = format == "bmp"   ? CheckBmpComplete(bytes)
-                               : format == "gif" ? CheckGifComplete(bytes)
-                                                 : QString();
-    if (!incomplete.isEmpty()) {
-        return failure(incomplete);
-    }
     if (format == "ico") {
         reader.jumpToImage(LargestImageOf(reader));
     }
@@ -63,6 +57,12 @@ TPictureResult DecodeWithQt(QByteArrayView bytes, const QByteArray& format, cons
     if (declared.isValid() && (declared.width() > MaxPictureSide || declared.height() > MaxPictureSide
                                || qint64(declared.width()) * declared.height() > MaxPicturePixels)) {
         return failure(QStringLiteral("picture of %1x%2 is too large").arg(declared.width()).arg(declared.height()));
+    }
+    const QString malformed = format == "bmp"   ? CheckBmpStructure(bytes)
+                               : format == "gif" ? CheckGifStructure(bytes)
+                                                 : QString();
+    if (!malformed.isEmpty()) {
+        return failure(malformed);
     }
     QImage image = reader.read();
     if (image.isNull()) {

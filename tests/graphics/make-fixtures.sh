@@ -42,9 +42,27 @@ make deep.psd source.ppm -depth 16 -compress RLE
 convert source.ppm -colors 100 -type Palette -compress None indexed.psd
 convert source.ppm -colors 100 -depth 8 PNG32:indexed.psd.ref.png
 make baseline.jpg source.ppm -quality 92
+make large.jpg source.ppm -filter Triangle -resize 1610x1210! -quality 90
 make progressive.jpeg source.ppm -quality 92 -interlace Plane
 make gray.jpg source.ppm -colorspace Gray -quality 92
 make cmyk.jpg source.ppm -colorspace CMYK -quality 92
 make icon.ico source.ppm -resize 48x36!
 cjpeg -restart 1 -quality 92 source.ppm > restart.jpg
 convert restart.jpg -depth 8 PNG32:restart.jpg.ref.png
+make still.gif source.ppm -colors 64
+
+# Metafiles of a simple drawing, written by Inkscape, with Inkscape's own PNG of it as reference.
+cat > drawing.svg <<'SVG'
+<svg xmlns="http://www.w3.org/2000/svg" width="200" height="150" viewBox="0 0 200 150">
+  <rect x="0" y="0" width="200" height="150" fill="#ffffff"/>
+  <rect x="10" y="10" width="80" height="60" fill="#d02020"/>
+  <ellipse cx="140" cy="50" rx="45" ry="35" fill="#2040c0"/>
+  <polygon points="20,140 100,85 180,140" fill="#20a040"/>
+</svg>
+SVG
+export HOME=$PWD  # Inkscape keeps its preferences there
+inkscape drawing.svg --export-type=wmf --export-filename=drawing.wmf >/dev/null 2>&1
+inkscape drawing.svg --export-type=emf --export-filename=drawing.emf >/dev/null 2>&1
+inkscape drawing.svg --export-type=png --export-background=white --export-background-opacity=1 \
+  --export-filename=drawing.png >/dev/null 2>&1
+test -s drawing.wmf && test -s drawing.emf && test -s drawing.png

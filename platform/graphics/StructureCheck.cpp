@@ -1,4 +1,6 @@
-#include "platform/graphics/CompletenessCheck.h"
+#include "platform/graphics/StructureCheck.h"
+
+#include "platform/graphics/PictureLoader.h"
 
 #include <QtEndian>
 
@@ -12,6 +14,14 @@ enum TBmpCompression : std::uint32_t { BmpRgb = 0, BmpRle8 = 1, BmpRle4 = 2, Bmp
 std::uint32_t U32(QByteArrayView b, qsizetype at) { return qFromLittleEndian<std::uint32_t>(b.data() + at); }
 std::int32_t I32(QByteArrayView b, qsizetype at) { return qFromLittleEndian<std::int32_t>(b.data() + at); }
 std::uint16_t U16(QByteArrayView b, qsizetype at) { return qFromLittleEndian<std::uint16_t>(b.data() + at); }
+
+QString CheckDeclaredSize(qint64 width, qint64 height)
+{
+    if (width > MaxPictureSide || height > MaxPictureSide || width * height > MaxPicturePixels) {
+        return QStringLiteral("picture of %1x%2 is too large").arg(width).arg(height);
+    }
+    return {};
+}
 
 // Walks a run-length stream from `at`: pairs of (count, value), or an escape (0, code) where
 // code 0 ends a row, 1 ends the picture, 2 moves by two more bytes, and 3 or more starts that
@@ -44,10 +54,13 @@ QString CheckRunStream(QByteArrayView b, qsizetype at, qint64 rows, bool fourBit
 
 }  // namespace
 
-QString CheckBmpComplete(QByteArrayView b)
+QString CheckBmpStructure(QByteArrayView b)
 {
-    if (b.size() < 26 || b[0] != 'B' || b[1] != 'M') {
+    if (!b.startsWith("BM")) {
         return {};  // not ours to judge
+    }
+    if (b.size() < 26) {
+        return QStringLiteral("the header is truncated");
     }
     const std::uint32_t dataOffset = U32(b, 10);
     const std::uint32_t headerSize = U32(b, 14);
@@ -66,6 +79,9 @@ QString CheckBmpComplete(QByteArrayView b)
     } else {
         return QStringLiteral("the header is truncated");
     }
+    if (const QString fault = CheckDeclaredSize(width, height); !fault.isEmpty()) {
+        return fault;
+    }
     if (dataOffset > b.size()) {
         return QStringLiteral("the pixel data is missing");
     }
@@ -81,11 +97,14 @@ QString CheckBmpComplete(QByteArrayView b)
     return {};
 }
 
-QString CheckGifComplete(QByteArrayView b)
+QString CheckGifStructure(QByteArrayView b)
 {
     const QString truncated = QStringLiteral("the first image is truncated");
     if (b.size() < 13 || !b.startsWith("GIF")) {
         return {};
+    }
+    if (const QString fault = CheckDeclaredSize(U16(b, 6), U16(b, 8)); !fault.isEmpty()) {
+        return fault;
     }
     const auto colorTableSize = [](int flags) { return (flags & 0x80) ? 3 * (2 << (flags & 7)) : 0; };
     qsizetype at = 13 + colorTableSize(std::uint8_t(b[10]));
