@@ -113,7 +113,6 @@ TPictureResult DecodeEmf(QByteArrayView bytes, const QString& name)
     }
     QByteArray data(bytes.data(), bytes.size());  // libemf2svg wants a writable buffer
     generatorOptions options{};
-    options.nameSpace = const_cast<char*>("svg");
     options.emfplus = true;
     options.svgDelimiter = true;
     char* svgText = nullptr;
