@@ -55,6 +55,9 @@ TPictureResult LoadPicture(const QString& path, const TTargetSize& target)
     if (!extension) {
         return TPictureResult::Failure(name + QStringLiteral(": unknown picture type"));
     }
+    if (QFileInfo(path).isDir()) {
+        return TPictureResult::Failure(name + QStringLiteral(": is a folder, not a picture file"));
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return TPictureResult::Failure(name + QStringLiteral(": ") + file.errorString());

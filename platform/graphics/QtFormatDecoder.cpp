@@ -7,11 +7,17 @@
 
 namespace {
 
-QString FaultOf(const QImageReader& reader)
+QString FaultOf(const QImageReader& reader, const QByteArray& format)
 {
-    return reader.error() == QImageReader::UnsupportedFormatError
-               ? QStringLiteral("not a %1 picture").arg(QString::fromLatin1(reader.format()).toUpper())
-               : reader.errorString();
+    const QString formatName = QString::fromLatin1(format).toUpper();
+    switch (reader.error()) {
+    case QImageReader::UnsupportedFormatError:
+        return QStringLiteral("not a %1 picture").arg(formatName);
+    case QImageReader::InvalidDataError:
+        return QStringLiteral("%1 data is damaged or truncated (%2)").arg(formatName, reader.errorString());
+    default:
+        return reader.errorString();
+    }
 }
 
 // An icon holds several images; the largest one is the picture.
@@ -66,7 +72,7 @@ TPictureResult DecodeWithQt(QByteArrayView bytes, const QByteArray& format, cons
     }
     QImage image = reader.read();
     if (image.isNull()) {
-        return failure(FaultOf(reader));
+        return failure(FaultOf(reader, format));
     }
     image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     return TPictureResult{image, image.size(), {}};

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -174,12 +175,17 @@ INSTANTIATE_TEST_SUITE_P(Oversized, DamagedPicturesTest, testing::ValuesIn(Overs
 INSTANTIATE_TEST_SUITE_P(Empty, DamagedPicturesTest, testing::ValuesIn(EmptyCases()),
                          [](const auto& info) { return info.param.Name; });
 
-TEST(DamagedPictures, MissingFileAndUnknownExtensionAreErrors)
+TEST(DamagedPictures, MissingFileFolderAndUnknownExtensionAreErrors)
 {
     const QString folder = testfiles::MakeTempFolder();
     const TPictureResult missing = LoadPicture(folder + "/absent.jpg");
     EXPECT_FALSE(missing);
     EXPECT_TRUE(missing.Error.startsWith("absent.jpg: ")) << missing.Error.toStdString();
+
+    QDir(folder).mkdir("album.jpg");
+    const TPictureResult folderResult = LoadPicture(folder + "/album.jpg");
+    EXPECT_FALSE(folderResult);
+    EXPECT_EQ(folderResult.Error, "album.jpg: is a folder, not a picture file");
 
     testfiles::WriteFile(folder + "/notes.txt", FixtureBytes("baseline.jpg"));
     const TPictureResult unknown = LoadPicture(folder + "/notes.txt");
