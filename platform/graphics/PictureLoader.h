@@ -9,7 +9,9 @@
 //   if (!r) { show r.Error; }                                   // "photo.jpg: Premature end of ..."
 //
 // Every function here returns its failures as values and never throws; no picture is ever
-// returned half-decoded.
+// returned half-decoded. The functions keep no state between calls and may run on worker
+// threads; metafiles draw text through Qt's fonts and so need a QGuiApplication.
+// See also DecodeJpeg (JpegDecoder.h) and ResamplePicture (Resampler.h).
 
 #include <QByteArrayView>
 #include <QImage>

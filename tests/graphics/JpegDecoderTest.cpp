@@ -55,6 +55,20 @@ TEST(JpegDecoder, ScaledDecodeMatchesAFullDecodeResampled)
     }
 }
 
+TEST(JpegDecoder, DecodesAtTheDctScaleNotAtFullSize)
+{
+    // A target of exactly M/8 of the picture is delivered straight from libjpeg's scaled
+    // decoding, so it equals djpeg -scale M/8 bit for bit; a full decode resampled would not.
+    const QByteArray bytes = testfiles::ReadFile(Fixture("large.jpg"));
+    for (const char* name : {"large-1of8.ppm", "large-3of8.ppm"}) {
+        const QImage expected = QImage(Fixture(name), "PPM").convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(expected.isNull()) << name;
+        const TPictureResult scaled = DecodeJpeg(bytes, [&](QSize) { return expected.size(); });
+        ASSERT_TRUE(scaled) << scaled.Error.toStdString();
+        EXPECT_EQ(scaled.Image, expected) << name;
+    }
+}
+
 TEST(JpegDecoder, DamagedBytesGiveLibjpegsMessageUnderTheGivenName)
 {
     QByteArray bytes = testfiles::ReadFile(Fixture("baseline.jpg"));

@@ -66,3 +66,7 @@ inkscape drawing.svg --export-type=emf --export-filename=drawing.emf >/dev/null 
 inkscape drawing.svg --export-type=png --export-background=white --export-background-opacity=1 \
   --export-filename=drawing.png >/dev/null 2>&1
 test -s drawing.wmf && test -s drawing.emf && test -s drawing.png
+
+# libjpeg's own scaled decoding of the large picture, for the loader's scaled decodes.
+djpeg -scale 1/8 large.jpg > large-1of8.ppm
+djpeg -scale 3/8 large.jpg > large-3of8.ppm
