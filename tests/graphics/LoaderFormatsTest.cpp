@@ -85,6 +85,9 @@ const TFormatCase FormatCases[] = {
     {"cmyk.psd", "", 0, 0},
     {"cmyk-rle.psd", "", 0, 0},
     {"deep.psd", "", 0, 0},
+    // 16-bit grey and inks are rounded to 8 bits before they become RGB; ImageMagick rounds after.
+    {"gray16.psd", "", 1, 0},
+    {"cmyk16.psd", "", 1, 0},
     // ImageMagick reads its own composite with alpha differently; PSD is lossless, so the
     // picture that went in is the reference.
     {"alpha.psd", "source-alpha.png", 0, 0},

@@ -37,6 +37,8 @@ make gray-rle.psd source.ppm -colorspace Gray -compress RLE
 make cmyk.psd source.ppm -colorspace CMYK -compress None
 make cmyk-rle.psd source.ppm -colorspace CMYK -compress RLE
 make deep.psd source.ppm -depth 16 -compress RLE
+make gray16.psd source.ppm -colorspace Gray -depth 16 -compress RLE
+make cmyk16.psd source.ppm -colorspace CMYK -depth 16 -compress None
 # ImageMagick cannot read back the indexed documents it writes: the reference is the same
 # quantisation written as PNG.
 convert source.ppm -colors 100 -type Palette -compress None indexed.psd
