@@ -47,6 +47,8 @@ struct TWmfApiDeleter {
 
 TPictureResult DecodeWmf(QByteArrayView bytes, const QString& name)
 {
+    // libwmf reads from this writable copy until the library is closed, so it outlives `api`.
+    QByteArray data(bytes.data(), bytes.size());
     wmfAPI* rawApi = nullptr;
     wmfAPI_Options options{};
     options.function = wmf_gd_function;
@@ -58,7 +60,6 @@ TPictureResult DecodeWmf(QByteArrayView bytes, const QString& name)
         return Failure(name, QStringLiteral("the metafile library could not start"));
     }
     std::unique_ptr<wmfAPI, TWmfApiDeleter> api(rawApi);
-    QByteArray data(bytes.data(), bytes.size());  // libwmf wants a writable buffer
     wmfD_Rect box{};
     if (wmf_mem_open(api.get(), reinterpret_cast<unsigned char*>(data.data()), long(data.size())) != wmf_E_None
         || wmf_scan(api.get(), 0, &box) != wmf_E_None) {
