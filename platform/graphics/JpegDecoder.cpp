@@ -170,6 +170,10 @@ TPictureResult DecodeJpeg(QByteArrayView bytes, const TTargetSize& target, const
     }
     if (image.size() != targetSize) {
         image = ResamplePicture(image, targetSize);
+        if (image.isNull()) {
+            return TPictureResult::Failure(name + QStringLiteral(": cannot scale to %1x%2")
+                                                      .arg(targetSize.width()).arg(targetSize.height()));
+        }
     }
     return TPictureResult{image, pictureSize, {}};
 }

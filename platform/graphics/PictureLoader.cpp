@@ -84,6 +84,9 @@ TPictureResult LoadPicture(const QString& path, const TTargetSize& target)
         const QSize size = target(result.PictureSize);
         if (!size.isEmpty() && size != result.Image.size()) {
             result.Image = ResamplePicture(result.Image, size);
+            if (result.Image.isNull()) {
+                return TPictureResult::Failure(name + QStringLiteral(": cannot scale to %1x%2").arg(size.width()).arg(size.height()));
+            }
         }
     }
     return result;

@@ -1,6 +1,7 @@
 #include "platform/graphics/Resampler.h"
 
 #include "platform/graphics/ParallelRows.h"
+#include "platform/graphics/PictureLoader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -189,7 +190,8 @@ void FilterRowsVertically(const std::uint16_t* intermediate, const TAxisFilter& 
 
 QImage ResamplePicture(const QImage& source, QSize size)
 {
-    if (source.isNull() || size.isEmpty()) {
+    if (source.isNull() || size.isEmpty() || size.width() > MaxPictureSide || size.height() > MaxPictureSide
+        || qint64(size.width()) * size.height() > MaxPicturePixels) {
         return {};
     }
     const QImage::Format format =

@@ -175,6 +175,15 @@ INSTANTIATE_TEST_SUITE_P(Oversized, DamagedPicturesTest, testing::ValuesIn(Overs
 INSTANTIATE_TEST_SUITE_P(Empty, DamagedPicturesTest, testing::ValuesIn(EmptyCases()),
                          [](const auto& info) { return info.param.Name; });
 
+TEST(DamagedPictures, ATargetBeyondTheLimitsIsAnError)
+{
+    for (const char* file : {"baseline.jpg", "rgb.psd"}) {
+        const TPictureResult result = LoadPicture(Fixture(file), [](QSize) { return QSize(40000, 40000); });
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.Error, QString(file) + ": cannot scale to 40000x40000");
+    }
+}
+
 TEST(DamagedPictures, MissingFileFolderAndUnknownExtensionAreErrors)
 {
     const QString folder = testfiles::MakeTempFolder();

@@ -111,10 +111,12 @@ TEST(Resampler, TransparentPixelsDoNotBleedTheirColour)
     EXPECT_LT(qAlpha(result.pixel(0, 1)), 5);
 }
 
-TEST(Resampler, NullSourceOrEmptySizeGivesNullImage)
+TEST(Resampler, NullSourceEmptyOrHugeSizeGivesNullImage)
 {
     EXPECT_TRUE(ResamplePicture(QImage(), QSize(10, 10)).isNull());
     EXPECT_TRUE(ResamplePicture(Checkerboard(4, 4), QSize(0, 10)).isNull());
+    EXPECT_TRUE(ResamplePicture(Checkerboard(4, 4), QSize(40000, 10)).isNull());
+    EXPECT_TRUE(ResamplePicture(Checkerboard(4, 4), QSize(25000, 25000)).isNull());  // 625 megapixels
 }
 
 }  // namespace
