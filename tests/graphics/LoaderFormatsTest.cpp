@@ -73,6 +73,7 @@ const TFormatCase FormatCases[] = {
     {"rle8.rle", "", 0, 0},
     {"frames.gif", "", 0, 0},  // the first frame
     {"still.gif", "", 0, 0},
+    {"transparent.gif", "", 0, 0},
     {"alpha.png", "", 0, 0},
     {"lzw.tif", "", 0, 0},
     {"deflate.tiff", "", 0, 0},
@@ -98,6 +99,7 @@ const TFormatCase FormatCases[] = {
     {"gray.jpg", "", 0, 40},
     {"cmyk.jpg", "", 0, 40},
     {"restart.jpg", "", 0, 40},
+    {"arithmetic.jpg", "", 0, 40},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, LoaderFormatsTest, testing::ValuesIn(FormatCases),

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the picture loader's test pictures with third-party writers: ImageMagick for most
-# formats, cjpeg for restart markers, Inkscape for the metafiles. Each picture gets a
+# formats, cjpeg for restart markers and arithmetic coding, djpeg for scaled decoding,
+# Inkscape for the metafiles. Each picture gets a
 # reference PNG decoded by ImageMagick (or drawn by Inkscape) to compare against.
 #   make-fixtures.sh OUTDIR
 set -euo pipefail
@@ -51,7 +52,10 @@ make cmyk.jpg source.ppm -colorspace CMYK -quality 92
 make icon.ico source.ppm -resize 48x36!
 cjpeg -restart 1 -quality 92 source.ppm > restart.jpg
 convert restart.jpg -depth 8 PNG32:restart.jpg.ref.png
+cjpeg -arithmetic -quality 92 source.ppm > arithmetic.jpg
+convert arithmetic.jpg -depth 8 PNG32:arithmetic.jpg.ref.png
 make still.gif source.ppm -colors 64
+make transparent.gif source-alpha.png -channel A -threshold 50% +channel -colors 64
 
 # Metafiles of a simple drawing, written by Inkscape, with Inkscape's own PNG of it as reference.
 cat > drawing.svg <<'SVG'
