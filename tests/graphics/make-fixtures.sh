@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the picture loader's test pictures with third-party writers: ImageMagick for most
 # formats, cjpeg for restart markers and arithmetic coding, djpeg for scaled decoding,
-# Inkscape for the metafiles. Each picture gets a
-# reference PNG decoded by ImageMagick (or drawn by Inkscape) to compare against.
+# Inkscape for the metafiles. Each picture gets a reference PNG decoded by ImageMagick (or
+# drawn by Inkscape) to compare against.
 #   make-fixtures.sh OUTDIR
 set -euo pipefail
 out=$1
