@@ -16,6 +16,10 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils x11-xserver-utils
   ffmpeg imagemagick python3
+  # pictures: vipsthumbnail for the loader's benchmark; WMF and EMF decoding; inkscape makes metafile fixtures
+  libvips-tools
+  libwmf-dev libemf2svg-dev fonts-urw-base35  # libwmf draws nothing without the URW fonts
+  inkscape
   # the demo package's pictures
   ukui-wallpapers
   # picsheet: the labels of the transition contact sheet

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Makes the picture loader's test pictures with third-party writers: ImageMagick for most
+# formats, cjpeg for restart markers and arithmetic coding, djpeg for scaled decoding,
+# Inkscape for the metafiles. Each picture gets a reference PNG decoded by ImageMagick (or
+# drawn by Inkscape) to compare against.
+#   make-fixtures.sh OUTDIR
+set -euo pipefail
+out=$1
+mkdir -p "$out"
+cd "$out"
+export MAGICK_THREAD_LIMIT=1
+
+# A photograph-like source with detail at every scale, and one with an alpha ramp.
+convert -seed 7 -size 161x121 plasma:red-blue -blur 0x0.7 -depth 8 source.ppm
+convert source.ppm \( -size 121x161 gradient:white-black -rotate 90 \) \
+  -alpha off -compose CopyOpacity -composite -depth 8 source-alpha.png
+
+make() {  # make [FORMAT:]NAME ARGS... : NAME written by convert from ARGS, then its reference PNG
+  local target=$1; shift
+  local name=${target#*:}
+  convert "$@" "$target"
+  convert "$name[0]" -depth 8 "PNG32:$name.ref.png"
+}
+
+make BMP3:bmp24.bmp source.ppm -type TrueColor
+make BMP3:bmp8.dib source.ppm -colors 200 -type Palette
+make BMP3:rle8.rle source.ppm -colors 200 -type Palette -compress RLE
+make frames.gif -delay 10 source.ppm -colors 64 \( source.ppm -negate -colors 64 \)
+make alpha.png source-alpha.png
+make lzw.tif source.ppm -compress LZW
+make deflate.tiff source.ppm -compress Zip
+make deep.tif source.ppm -depth 16 -compress Zip
+make rgb.psd source.ppm -compress None
+make rgb-rle.psd source.ppm -compress RLE
+make alpha.psd source-alpha.png -compress RLE
+make gray.psd source.ppm -colorspace Gray -compress None
+make gray-rle.psd source.ppm -colorspace Gray -compress RLE
+make cmyk.psd source.ppm -colorspace CMYK -compress None
+make cmyk-rle.psd source.ppm -colorspace CMYK -compress RLE
+make deep.psd source.ppm -depth 16 -compress RLE
+make gray16.psd source.ppm -colorspace Gray -depth 16 -compress RLE
+make cmyk16.psd source.ppm -colorspace CMYK -depth 16 -compress None
+# ImageMagick cannot read back the indexed documents it writes: the reference is the same
+# quantisation written as PNG.
+convert source.ppm -colors 100 -type Palette -compress None indexed.psd
+convert source.ppm -colors 100 -depth 8 PNG32:indexed.psd.ref.png
+make baseline.jpg source.ppm -quality 92
+make large.jpg source.ppm -filter Triangle -resize 1610x1210! -quality 90
+make progressive.jpeg source.ppm -quality 92 -interlace Plane
+make gray.jpg source.ppm -colorspace Gray -quality 92
+make cmyk.jpg source.ppm -colorspace CMYK -quality 92
+make icon.ico source.ppm -resize 48x36!
+cjpeg -restart 1 -quality 92 source.ppm > restart.jpg
+convert restart.jpg -depth 8 PNG32:restart.jpg.ref.png
+cjpeg -arithmetic -quality 92 source.ppm > arithmetic.jpg
+convert arithmetic.jpg -depth 8 PNG32:arithmetic.jpg.ref.png
+make still.gif source.ppm -colors 64
+make transparent.gif source-alpha.png -channel A -threshold 50% +channel -colors 64
+
+# Metafiles of a simple drawing, written by Inkscape, with Inkscape's own PNG of it as reference.
+cat > drawing.svg <<'SVG'
+<svg xmlns="http://www.w3.org/2000/svg" width="200" height="150" viewBox="0 0 200 150">
+  <rect x="0" y="0" width="200" height="150" fill="#ffffff"/>
+  <rect x="10" y="10" width="80" height="60" fill="#d02020"/>
+  <ellipse cx="140" cy="50" rx="45" ry="35" fill="#2040c0"/>
+  <polygon points="20,140 100,85 180,140" fill="#20a040"/>
+</svg>
+SVG
+export HOME=$PWD  # Inkscape keeps its preferences there
+inkscape drawing.svg --export-type=wmf --export-filename=drawing.wmf >/dev/null 2>&1
+inkscape drawing.svg --export-type=emf --export-filename=drawing.emf >/dev/null 2>&1
+inkscape drawing.svg --export-type=png --export-background=white --export-background-opacity=1 \
+  --export-filename=drawing.png >/dev/null 2>&1
+test -s drawing.wmf && test -s drawing.emf && test -s drawing.png
+
+# libjpeg's own scaled decoding of the large picture, for the loader's scaled decodes.
+djpeg -scale 1/8 large.jpg > large-1of8.ppm
+djpeg -scale 3/8 large.jpg > large-3of8.ppm
