@@ -10,6 +10,9 @@
 namespace {
 
 constexpr int kWatchdogTickMs = 250;
+// A local file opens within a second; the backend was seen to miss its own error report
+// on a damaged file now and then, and the open timeout ends the wait for it.
+constexpr int kNetworkOpenTimeoutMs = 20000;
 // Media that stalls this close to its reported end has really ended.
 constexpr qint64 kEndToleranceMs = 1000;
 
@@ -69,10 +72,11 @@ void MediaSession::Load(const QString& address)
         return;
     }
     const QUrl url = UrlOfAddress(address);
-    if (url.isLocalFile() && !QFileInfo(url.toLocalFile()).isFile()) {
+    if (url.isLocalFile() && (!QFileInfo::exists(url.toLocalFile()) || QFileInfo(url.toLocalFile()).isDir())) {
         FailLater(tr("The file %1 was not found.").arg(url.toLocalFile()));
         return;
     }
+    m_openTimeoutMs = url.isLocalFile() ? m_localOpenTimeoutMs : kNetworkOpenTimeoutMs;
     m_player->setSource(url);
 }
 

@@ -55,9 +55,10 @@ public:
     // The last frame received; invalid before the first.
     const QVideoFrame& CurrentFrame() const { return m_frame; }
 
-    // Watchdog limits in milliseconds: how long opening may take, and how long playing
-    // media may go without a new frame or a new position before it is given up.
-    void SetOpenTimeoutMs(int ms) { m_openTimeoutMs = ms; }
+    // Watchdog limits in milliseconds: how long opening a local file may take (network
+    // addresses get 20 s), and how long playing media may go without a new frame or a new
+    // position before it is given up.
+    void SetOpenTimeoutMs(int ms) { m_localOpenTimeoutMs = ms; }
     void SetStallTimeoutMs(int ms) { m_stallTimeoutMs = ms; }
 
 signals:
@@ -97,6 +98,7 @@ private:
     QSize m_nativeSize;
     QVideoFrame m_frame;
     qint64 m_lastPositionMs = -1;
-    int m_openTimeoutMs = 10000;
+    int m_localOpenTimeoutMs = 5000;
+    int m_openTimeoutMs = 5000;  // of the media being opened
     int m_stallTimeoutMs = 5000;
 };

@@ -125,8 +125,6 @@ void TRealAudio::DoPlay()
         DeliverLater(this, &TRealAudio::OnPlayStateChange, int(StateStopped));
         return;
     }
-    if (m_source.isEmpty())
-        return;
     if (!m_session->IsOpen())
         SetPlayState(StateBuffering);
     m_session->Play();
