@@ -53,8 +53,6 @@ void MediaView::SetStatus(const QString& state, qint64 positionMs, qint64 durati
     m_status->setText(text);
 }
 
-QString MediaView::StatusText() const { return m_status->text(); }
-
 void MediaView::UpdatePictureVisibility()
 {
     // Before the media is open the picture area stays, so a movie does not jump into place.

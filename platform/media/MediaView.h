@@ -24,7 +24,6 @@ public:
     void SetStatusVisible(bool visible);
     // state: a word such as "Playing"; the time is added when the media has a length.
     void SetStatus(const QString& state, qint64 positionMs = -1, qint64 durationMs = -1);
-    QString StatusText() const;
     // Shows or hides the picture area by whether the media has a picture.
     void UpdatePictureVisibility();
     // Height taken by the bar and the status line while they are shown.

@@ -100,7 +100,12 @@ void TWindowsMediaPlayer::Stop()
 }
 
 bool TWindowsMediaPlayer::Mute() const { return m_session->IsMuted(); }
-void TWindowsMediaPlayer::SetMute(bool mute) { m_session->SetMuted(mute); }
+void TWindowsMediaPlayer::SetMute(bool mute)
+{
+    m_session->SetMuted(mute);
+    const QSignalBlocker blocker(m_muteAction);
+    m_muteAction->setChecked(mute);
+}
 
 int TWindowsMediaPlayer::ImageSourceWidth() const { return m_session->IsOpen() ? m_session->NativeSize().width() : 0; }
 int TWindowsMediaPlayer::ImageSourceHeight() const { return m_session->IsOpen() ? m_session->NativeSize().height() : 0; }
@@ -170,6 +175,7 @@ void TWindowsMediaPlayer::BuildContextMenu()
     auto* stop = new QAction(tr("Stop"), this);
     auto* mute = new QAction(tr("Mute"), this);
     mute->setCheckable(true);
+    m_muteAction = mute;
     connect(play, &QAction::triggered, this, &TWindowsMediaPlayer::Play);
     connect(pause, &QAction::triggered, this, &TWindowsMediaPlayer::Pause);
     connect(stop, &QAction::triggered, this, &TWindowsMediaPlayer::Stop);

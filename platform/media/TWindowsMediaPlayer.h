@@ -12,6 +12,7 @@
 
 class MediaSession;
 class MediaView;
+class QAction;
 
 class TWindowsMediaPlayer : public QWidget {
     Q_OBJECT
@@ -58,7 +59,6 @@ public:
     void SetMute(bool mute);
 
     int PlayState() const { return m_playState; }
-    int OpenState() const { return m_openState; }
     bool HasError() const { return !m_errorDescription.isEmpty(); }
     QString ErrorDescription() const { return m_errorDescription; }
     // The picture's native size in pixels; 0 before the media is open and for audio.
@@ -82,6 +82,7 @@ private:
 
     MediaSession* m_session;
     MediaView* m_view;
+    QAction* m_muteAction = nullptr;
     QString m_fileName;
     QString m_errorDescription;
     int m_openState = OpenClosed;

@@ -277,7 +277,17 @@ TEST(MediaPlayerControl, MuteReachesTheSoundOutputAndPlaybackStillEnds)
     EXPECT_TRUE(audio->isMuted());
     ASSERT_TRUE(events.WaitFor("play", kStopped, 10000)) << events.Describe().toStdString();
     EXPECT_EQ(events.OfKind("play").size(), 2);
-    player->SetMute(false);
+
+    // The menu's Mute shows the setting and changes it.
+    QAction* mute = nullptr;
+    for (QAction* action : player->actions()) {
+        if (action->text() == QStringLiteral("Mute"))
+            mute = action;
+    }
+    ASSERT_NE(mute, nullptr);
+    EXPECT_TRUE(mute->isChecked());
+    mute->trigger();
+    EXPECT_FALSE(player->Mute());
     EXPECT_FALSE(audio->isMuted());
 }
 
