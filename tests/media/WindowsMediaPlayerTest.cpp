@@ -176,7 +176,6 @@ TEST(MediaPlayerControl, StopBeforeTheEndReportsOneStopAndNothingLater)
     QSignalSpy ended(&player->Session(), &MediaSession::Ended);
     EXPECT_FALSE(ended.wait(2500));
     player->Stop();
-    QTest::qWait(0);
     QCoreApplication::processEvents();
     const QList<RecordedEvent> play = events.OfKind("play");
     ASSERT_EQ(play.size(), 2) << events.Describe().toStdString();
@@ -238,6 +237,26 @@ TEST(MediaPlayerControl, HandlerMayUnbindItselfAndFreeingWithEventsPendingIsSafe
     player.reset();
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 3);
+}
+
+TEST(MediaPlayerControl, FreeingWhilePlayingStopsEverythingQuietly)
+{
+    int calls = 0;
+    {
+        auto player = MakeMoviePlayer();
+        player->OnOpenStateChange = [&](QObject*, int, int newState) {
+            ++calls;
+            if (newState == kOpen)
+                player->Play();
+        };
+        player->OnPlayStateChange = [&](QObject*, int, int) { ++calls; };
+        player->Open(Path("movie.avi"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return player->View().Picture()->PaintedFrames() > 0; }, 5000));
+        ASSERT_EQ(player->PlayState(), kPlaying);
+    }
+    const int before = calls;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, before);
 }
 
 TEST(MediaPlayerControl, FileNameWithAutoStartPlaysAndAnEmptyNameFirstIsNoError)
