@@ -12,6 +12,10 @@ packages=(
   qt6-multimedia-dev libqt6multimedia6 qml6-module-qtmultimedia
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav
+  # media controls: the plug-in probe asks GStreamer's registry directly
+  libgstreamer1.0-dev
+  # media controls: MIDI plays through GStreamer's fluidsynth plug-in, which needs a General MIDI sound font
+  timgm6mb-soundfont
   libjpeg62-turbo-dev libjpeg-turbo-progs libxss-dev libx11-dev libxtst-dev zlib1g-dev liblzma-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils x11-xserver-utils
