@@ -2,6 +2,7 @@
 
 #include "common/ErrorReportingApplication.h"
 #include "common/UnitGlobe.h"
+#include "platform/media/MediaControlProbe.h"
 #include "platform/system/LockFile.h"
 #include "platform/system/ProgramPath.h"
 #include "saver/SaverGlobals.h"
@@ -28,6 +29,11 @@ int RunSaver(int argc, char** argv)
     ErrorReportingApplication app(argc, argv);
     const QString programPath = ProgramPathFromArgv0(argc > 0 ? argv[0] : nullptr);
     const QStringList arguments = app.arguments().mid(1);
+
+    // Which media controls can be created on this machine; the parts that show media
+    // consult these flags, and a missing control only clears its flag.
+    RealAvailable = ProbeRealControl();
+    MediaPlayerAvailable = ProbeMediaPlayerControl();
 
     RunMode = ParseRunMode(arguments);
     if (RunMode == TRunMode::Uninstall)

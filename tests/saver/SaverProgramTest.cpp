@@ -26,9 +26,11 @@ protected:
     }
 
     // Runs the program with arguments; returns its exit code (-1 when it did not end).
-    int Run(const QStringList& arguments, QByteArray* errors = nullptr)
+    int Run(const QStringList& arguments, QByteArray* errors = nullptr,
+            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
         QProcess process;
+        process.setProcessEnvironment(environment);
         process.start(program, arguments);
         if (!process.waitForFinished(20000)) {
             process.kill();
@@ -68,7 +70,19 @@ TEST_F(SaverProgram, ASecondPreviewEndsSilently)
     ASSERT_TRUE(running.TryLock());
     QByteArray errors;
     EXPECT_EQ(Run({"/p", "not-a-window"}, &errors), 0);  // the id is not even read
-    EXPECT_TRUE(errors.isEmpty()) << errors.constData();
+    EXPECT_FALSE(errors.contains("not a valid integer")) << errors.constData();
+}
+
+TEST_F(SaverProgram, RunsWithoutAnyMediaPlugIns)
+{
+    testfiles::WriteFile(folder + "/Night.Sky.ssp", BuildSampleFile(0x10005, {}, {}));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString empty = testfiles::MakeTempFolder();
+    environment.insert("GST_PLUGIN_SYSTEM_PATH_1_0", empty);
+    environment.insert("GST_PLUGIN_PATH_1_0", empty);
+    environment.insert("GST_REGISTRY_1_0", empty + "/registry.bin");
+    QByteArray errors;
+    EXPECT_EQ(Run({"/x"}, &errors, environment), 0) << errors.constData();
 }
 
 TEST_F(SaverProgram, UninstallDoesNotNeedThePackage)

@@ -10,6 +10,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    // GStreamer's automatic sound output would load the JACK and OpenAL clients, whose
+    // threads LeakSanitizer cannot scan; with no sound device they are of no use anyway.
+    qputenv("GST_PLUGIN_FEATURE_RANK", "jackaudiosink:NONE,openalsink:NONE");
 
     QTemporaryDir home;  // removed with everything in it when the run ends
     if (!home.isValid())
