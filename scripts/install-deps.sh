@@ -16,6 +16,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils x11-xserver-utils
   ffmpeg imagemagick python3
+  # SWF tests: a third-party SWF tag parser to compare the tag listing with
+  python3-yaswfp
   # the demo package's pictures
   ukui-wallpapers
 )

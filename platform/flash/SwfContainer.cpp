@@ -22,32 +22,6 @@ void SetError(QString* error, const QString& text)
         *error = text;
 }
 
-// Inflates as much as the stream gives, up to `limit` bytes; a damaged or short stream
-// keeps what was decoded before the damage.
-QByteArray Inflate(const char* data, std::int64_t size, std::int64_t limit)
-{
-    QByteArray out;
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        return out;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-    stream.avail_in = static_cast<uInt>(std::min<std::int64_t>(size, UINT32_MAX));
-    int status = Z_OK;
-    while (status == Z_OK && out.size() < limit) {
-        const qsizetype before = out.size();
-        const qsizetype grow = static_cast<qsizetype>(std::min<std::int64_t>(kChunk, limit - before));
-        out.resize(before + grow);
-        stream.next_out = reinterpret_cast<Bytef*>(out.data() + before);
-        stream.avail_out = static_cast<uInt>(grow);
-        status = inflate(&stream, Z_NO_FLUSH);
-        out.resize(before + grow - stream.avail_out);
-        if (status == Z_BUF_ERROR && stream.avail_in == 0)
-            break;
-    }
-    inflateEnd(&stream);
-    return out;
-}
-
 // Decodes a raw LZMA stream with the given properties through the .lzma ("alone") decoder,
 // fed a 13-byte header made of the properties and an unknown size. SWF streams often lack
 // an end marker, so decoding stops when the input is used up or the limit is reached.
@@ -80,6 +54,30 @@ QByteArray Unlzma(const char* properties, const char* data, std::int64_t size, s
 }
 
 }  // namespace
+
+QByteArray Inflate(const char* data, std::int64_t size, std::int64_t limit)
+{
+    QByteArray out;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return out;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    stream.avail_in = static_cast<uInt>(std::min<std::int64_t>(size, UINT32_MAX));
+    int status = Z_OK;
+    while (status == Z_OK && out.size() < limit) {
+        const qsizetype before = out.size();
+        const qsizetype grow = static_cast<qsizetype>(std::min<std::int64_t>(kChunk, limit - before));
+        out.resize(before + grow);
+        stream.next_out = reinterpret_cast<Bytef*>(out.data() + before);
+        stream.avail_out = static_cast<uInt>(grow);
+        status = inflate(&stream, Z_NO_FLUSH);
+        out.resize(before + grow - stream.avail_out);
+        if (status == Z_BUF_ERROR && stream.avail_in == 0)
+            break;
+    }
+    inflateEnd(&stream);
+    return out;
+}
 
 bool HasSwfSignature(const QByteArray& head)
 {

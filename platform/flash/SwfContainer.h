@@ -27,4 +27,8 @@ bool HasSwfSignature(const QByteArray& head);
 std::optional<Container> OpenContainer(const QByteArray& file, QString* error,
                                        std::int64_t bodyLimit = -1);
 
+// Inflates a zlib stream, up to `limit` bytes; a damaged or short stream keeps what was
+// decoded before the damage.
+QByteArray Inflate(const char* data, std::int64_t size, std::int64_t limit);
+
 }  // namespace swf

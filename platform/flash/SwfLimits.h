@@ -12,8 +12,12 @@ inline constexpr int kMaxStagePixels = 16384;
 // Bitmap side and pixel count.
 inline constexpr int kMaxBitmapSide = 8192;
 inline constexpr std::int64_t kMaxBitmapPixels = 32LL * 1024 * 1024;
+// All bitmaps of a movie together, decoded (4 bytes a pixel).
+inline constexpr std::int64_t kMaxMovieBitmapPixels = 128LL * 1024 * 1024;
 // DefineSprite inside DefineSprite, and sprites placed inside sprites while drawing.
 inline constexpr int kMaxSpriteNesting = 16;
+// Sprite timelines alive at once in one player.
+inline constexpr int kMaxLiveSprites = 4096;
 // Frame-control actions run in one tick, and go-to chains (a frame whose actions jump to a
 // frame whose actions jump again) followed in one tick.
 inline constexpr int kMaxActionsPerTick = 10000;

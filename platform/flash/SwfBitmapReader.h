@@ -1,0 +1,25 @@
+#pragma once
+// Decoders of the bitmap tags: DefineBits (with the movie's JPEGTables), DefineBitsJPEG2,
+// 3 and 4 (JPEG, PNG or GIF data, with a separate zlib alpha plane for 3 and 4), and
+// DefineBitsLossless 1 and 2 (colour-mapped, 15-bit and 32-bit pixels, zlib-compressed).
+#include "platform/flash/SwfBitReader.h"
+#include "platform/flash/SwfMovie.h"
+
+#include <optional>
+
+namespace swf {
+
+enum BitmapTag {
+    kDefineBits = 6,
+    kDefineBitsLossless = 20,
+    kDefineBitsJpeg2 = 21,
+    kDefineBitsJpeg3 = 35,
+    kDefineBitsLossless2 = 36,
+    kDefineBitsJpeg4 = 90,
+};
+
+// Decodes the body of a bitmap tag (after its character id). Refuses dimensions above the
+// caps and undecodable data with a message in `error`.
+std::optional<Bitmap> ReadBitmap(int tagCode, BitReader& reader, const QByteArray& jpegTables, QString* error);
+
+}  // namespace swf
