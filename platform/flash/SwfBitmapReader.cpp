@@ -9,12 +9,16 @@
 namespace swf {
 namespace {
 
-bool SizeWithinCaps(int width, int height, QString* error)
+bool SizeWithinCaps(int width, int height, QString* error, bool* overCap)
 {
-    if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide ||
-        std::int64_t(width) * height > kMaxBitmapPixels) {
-        *error = QStringLiteral("SWF: bitmap size %1x%2 is empty or exceeds the cap of %3 per side")
+    if (width <= 0 || height <= 0) {
+        *error = QStringLiteral("SWF: bitmap size %1x%2 is empty").arg(width).arg(height);
+        return false;
+    }
+    if (width > kMaxBitmapSide || height > kMaxBitmapSide || std::int64_t(width) * height > kMaxBitmapPixels) {
+        *error = QStringLiteral("SWF: bitmap size %1x%2 exceeds the cap of %3 pixels per side")
                      .arg(width).arg(height).arg(kMaxBitmapSide);
+        *overCap = true;
         return false;
     }
     return true;
@@ -33,7 +37,7 @@ QByteArray CleanJpeg(QByteArray data)
     return data;
 }
 
-std::optional<QImage> DecodeEncodedImage(const QByteArray& data, QString* error)
+std::optional<QImage> DecodeEncodedImage(const QByteArray& data, QString* error, bool* overCap)
 {
     QBuffer buffer;
     buffer.setData(data);
@@ -44,7 +48,7 @@ std::optional<QImage> DecodeEncodedImage(const QByteArray& data, QString* error)
         *error = QStringLiteral("SWF: bitmap data is not a readable JPEG, PNG or GIF image");
         return std::nullopt;
     }
-    if (!SizeWithinCaps(size.width(), size.height(), error))
+    if (!SizeWithinCaps(size.width(), size.height(), error, overCap))
         return std::nullopt;
     QImage image = reader.read();
     if (image.isNull()) {
@@ -69,7 +73,8 @@ QImage WithAlpha(const QImage& image, const QByteArray& alpha)
     return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-std::optional<Bitmap> ReadJpeg(int tagCode, BitReader& reader, const QByteArray& jpegTables, QString* error)
+std::optional<Bitmap> ReadJpeg(int tagCode, BitReader& reader, const QByteArray& jpegTables, QString* error,
+                                bool* overCap)
 {
     std::int64_t imageBytes = reader.Remaining();
     if (tagCode == kDefineBitsJpeg3 || tagCode == kDefineBitsJpeg4) {
@@ -83,7 +88,7 @@ std::optional<Bitmap> ReadJpeg(int tagCode, BitReader& reader, const QByteArray&
     const bool isJpeg = data.size() >= 2 && static_cast<std::uint8_t>(data[0]) == 0xff;
     if (isJpeg)
         data = CleanJpeg(data);
-    auto image = DecodeEncodedImage(data, error);
+    auto image = DecodeEncodedImage(data, error, overCap);
     if (!image)
         return std::nullopt;
     Bitmap bitmap;
@@ -98,7 +103,7 @@ std::optional<Bitmap> ReadJpeg(int tagCode, BitReader& reader, const QByteArray&
     return bitmap;
 }
 
-std::optional<Bitmap> ReadLossless(int tagCode, BitReader& reader, QString* error)
+std::optional<Bitmap> ReadLossless(int tagCode, BitReader& reader, QString* error, bool* overCap)
 {
     const bool withAlpha = tagCode == kDefineBitsLossless2;
     const int format = reader.U8();
@@ -113,7 +118,7 @@ std::optional<Bitmap> ReadLossless(int tagCode, BitReader& reader, QString* erro
         *error = QStringLiteral("SWF: lossless bitmap format %1 is unknown").arg(format);
         return std::nullopt;
     }
-    if (!SizeWithinCaps(width, height, error))
+    if (!SizeWithinCaps(width, height, error, overCap))
         return std::nullopt;
     const int tableEntryBytes = withAlpha ? 4 : 3;
     const int pixelBytes = format == 3 ? 1 : format == 4 ? 2 : 4;
@@ -159,11 +164,12 @@ std::optional<Bitmap> ReadLossless(int tagCode, BitReader& reader, QString* erro
 
 }  // namespace
 
-std::optional<Bitmap> ReadBitmap(int tagCode, BitReader& reader, const QByteArray& jpegTables, QString* error)
+std::optional<Bitmap> ReadBitmap(int tagCode, BitReader& reader, const QByteArray& jpegTables, QString* error,
+                                 bool* overCap)
 {
     if (tagCode == kDefineBitsLossless || tagCode == kDefineBitsLossless2)
-        return ReadLossless(tagCode, reader, error);
-    return ReadJpeg(tagCode, reader, jpegTables, error);
+        return ReadLossless(tagCode, reader, error, overCap);
+    return ReadJpeg(tagCode, reader, jpegTables, error, overCap);
 }
 
 }  // namespace swf

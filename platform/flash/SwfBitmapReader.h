@@ -18,8 +18,10 @@ enum BitmapTag {
     kDefineBitsJpeg4 = 90,
 };
 
-// Decodes the body of a bitmap tag (after its character id). Refuses dimensions above the
-// caps and undecodable data with a message in `error`.
-std::optional<Bitmap> ReadBitmap(int tagCode, BitReader& reader, const QByteArray& jpegTables, QString* error);
+// Decodes the body of a bitmap tag (after its character id). Fails with a message in
+// `error` for undecodable data and for dimensions that are empty or above the caps;
+// `overCap` tells the latter, for which the caller refuses the whole movie.
+std::optional<Bitmap> ReadBitmap(int tagCode, BitReader& reader, const QByteArray& jpegTables, QString* error,
+                                 bool* overCap);
 
 }  // namespace swf

@@ -208,14 +208,15 @@ private:
         case kDefineBitsJpeg4: {
             const std::uint16_t id = body.U16();
             QString bitmapError;
-            auto bitmap = ReadBitmap(code, body, m_jpegTables, &bitmapError);
+            bool overCap = false;
+            auto bitmap = ReadBitmap(code, body, m_jpegTables, &bitmapError, &overCap);
             if (bitmap) {
                 m_bitmapPixels += std::int64_t(bitmap->image.width()) * bitmap->image.height();
                 if (m_bitmapPixels > kMaxMovieBitmapPixels)
                     return Fail(QStringLiteral("SWF: bitmaps of more than %1 pixels in all").arg(kMaxMovieBitmapPixels));
                 Define(id, std::move(*bitmap));
             }
-            else if (bitmapError.contains(QStringLiteral("exceeds")))
+            else if (overCap)
                 return Fail(bitmapError);
             break;
         }

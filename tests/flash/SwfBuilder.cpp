@@ -1,0 +1,196 @@
+#include "SwfBuilder.h"
+
+#include <QtEndian>
+
+namespace swfbuilder {
+namespace {
+
+constexpr int kTwips = 20;
+
+// Bits needed for a signed value.
+int SignedBits(std::int64_t value)
+{
+    int bits = 1;
+    while (value < -(std::int64_t(1) << (bits - 1)) || value >= (std::int64_t(1) << (bits - 1)))
+        ++bits;
+    return bits;
+}
+
+void Rect(BitWriter& writer, const QRect& twips)
+{
+    const int bits = std::max({SignedBits(twips.left()), SignedBits(twips.left() + twips.width()),
+                               SignedBits(twips.top()), SignedBits(twips.top() + twips.height())});
+    writer.Bits(bits, 5);
+    writer.Bits(twips.left(), bits);
+    writer.Bits(twips.left() + twips.width(), bits);
+    writer.Bits(twips.top(), bits);
+    writer.Bits(twips.top() + twips.height(), bits);
+    writer.Flush();
+}
+
+void TranslateMatrix(BitWriter& writer, int x, int y)
+{
+    writer.Bits(0, 1);  // no scale
+    writer.Bits(0, 1);  // no rotation
+    const int bits = std::max(SignedBits(x), SignedBits(y));
+    writer.Bits(bits, 5);
+    writer.Bits(x, bits);
+    writer.Bits(y, bits);
+    writer.Flush();
+}
+
+QByteArray Action(const QByteArray& actions)
+{
+    return Tag(12, actions + QByteArray(1, '\0'));
+}
+
+}  // namespace
+
+void BitWriter::Bits(std::int64_t value, int count)
+{
+    for (int i = count - 1; i >= 0; --i) {
+        m_byte = (m_byte << 1) | static_cast<int>((value >> i) & 1);
+        if (++m_used == 8) {
+            m_bytes.append(static_cast<char>(m_byte));
+            m_byte = m_used = 0;
+        }
+    }
+}
+
+void BitWriter::Flush()
+{
+    if (m_used > 0)
+        Bits(0, 8 - m_used);
+}
+
+QByteArray BitWriter::Take()
+{
+    Flush();
+    return std::exchange(m_bytes, {});
+}
+
+QByteArray U16(int value)
+{
+    char bytes[2];
+    qToLittleEndian<quint16>(static_cast<quint16>(value), bytes);
+    return QByteArray(bytes, 2);
+}
+
+QByteArray U32(std::uint32_t value)
+{
+    char bytes[4];
+    qToLittleEndian<quint32>(value, bytes);
+    return QByteArray(bytes, 4);
+}
+
+QByteArray Tag(int code, const QByteArray& body)
+{
+    if (body.size() < 0x3f)
+        return U16((code << 6) | static_cast<int>(body.size())) + body;
+    return U16((code << 6) | 0x3f) + U32(static_cast<std::uint32_t>(body.size())) + body;
+}
+
+QByteArray RectangleShape(int id, const QRect& pixels, const QColor& color)
+{
+    const QRect twips(pixels.x() * kTwips, pixels.y() * kTwips, pixels.width() * kTwips, pixels.height() * kTwips);
+    BitWriter writer;
+    Rect(writer, twips);
+    QByteArray body = U16(id) + writer.Take();
+    body += QByteArray::fromHex("0100");  // one fill style: solid
+    body += QByteArray(1, char(color.red())) + char(color.green()) + char(color.blue()) + char(color.alpha());
+    body += QByteArray(1, '\0');  // no line styles
+    writer.Bits(1, 4);            // fill index bits
+    writer.Bits(0, 4);            // line index bits
+    // Move to the top-left corner with fill style 1 on the right of the edges.
+    const int moveBits = std::max(SignedBits(twips.left()), SignedBits(twips.top()));
+    writer.Bits(0, 1);
+    writer.Bits(0b00101, 5);
+    writer.Bits(moveBits, 5);
+    writer.Bits(twips.left(), moveBits);
+    writer.Bits(twips.top(), moveBits);
+    writer.Bits(1, 1);
+    auto edge = [&](bool vertical, int delta) {
+        const int bits = std::max(SignedBits(delta), 3);
+        writer.Bits(1, 1);  // edge
+        writer.Bits(1, 1);  // straight
+        writer.Bits(bits - 2, 4);
+        writer.Bits(0, 1);  // not general
+        writer.Bits(vertical ? 1 : 0, 1);
+        writer.Bits(delta, bits);
+    };
+    edge(false, twips.width());
+    edge(true, twips.height());
+    edge(false, -twips.width());
+    edge(true, -twips.height());
+    writer.Bits(0, 6);  // end of shape
+    return Tag(32, body + writer.Take());
+}
+
+QByteArray PlaceObject(int depth, int characterId, int x, int y, int clipDepth)
+{
+    BitWriter writer;
+    TranslateMatrix(writer, x * kTwips, y * kTwips);
+    const int flags = 0x02 | 0x04 | (clipDepth > 0 ? 0x40 : 0);
+    QByteArray body = QByteArray(1, char(flags)) + U16(depth) + U16(characterId) + writer.Take();
+    if (clipDepth > 0)
+        body += U16(clipDepth);
+    return Tag(26, body);
+}
+
+QByteArray MoveObject(int depth, int x, int y)
+{
+    BitWriter writer;
+    TranslateMatrix(writer, x * kTwips, y * kTwips);
+    return Tag(26, QByteArray(1, char(0x01 | 0x04)) + U16(depth) + writer.Take());
+}
+
+QByteArray RemoveObject(int depth)
+{
+    return Tag(28, U16(depth));
+}
+
+QByteArray ShowFrame()
+{
+    return Tag(1, {});
+}
+
+QByteArray SetBackground(const QColor& color)
+{
+    return Tag(9, QByteArray(1, char(color.red())) + char(color.green()) + char(color.blue()));
+}
+
+QByteArray FrameLabel(const QByteArray& label)
+{
+    return Tag(43, label + QByteArray(1, '\0'));
+}
+
+QByteArray StopAction()
+{
+    return Action(QByteArray(1, char(0x07)));
+}
+
+QByteArray GotoFrameAction(int frame)
+{
+    return Action(QByteArray(1, char(0x81)) + U16(2) + U16(frame));
+}
+
+QByteArray GotoLabelAction(const QByteArray& label)
+{
+    const QByteArray text = label + QByteArray(1, '\0');
+    return Action(QByteArray(1, char(0x8c)) + U16(static_cast<int>(text.size())) + text);
+}
+
+QByteArray Sprite(int id, int frameCount, const QByteArray& tags)
+{
+    return Tag(39, U16(id) + U16(frameCount) + tags + Tag(0, {}));
+}
+
+QByteArray Movie(int width, int height, int rate, const QByteArray& tags, int declaredFrames)
+{
+    BitWriter writer;
+    Rect(writer, QRect(0, 0, width * kTwips, height * kTwips));
+    const QByteArray body = writer.Take() + U16(rate << 8) + U16(declaredFrames) + tags + Tag(0, {});
+    return QByteArray("FWS\x08", 4) + U32(static_cast<std::uint32_t>(body.size() + 8)) + body;
+}
+
+}  // namespace swfbuilder

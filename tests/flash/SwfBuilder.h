@@ -1,0 +1,51 @@
+#pragma once
+// A small writer of SWF tags for tests that need a movie with exactly one feature: a stop
+// action, a frame label, a sprite, a mask. Pixel-level rendering is checked against files
+// made by third-party writers (ffmpeg, FreeHEP) instead.
+#include <QByteArray>
+#include <QColor>
+#include <QRect>
+#include <cstdint>
+
+namespace swfbuilder {
+
+// Bits written most significant first, as SWF bit fields are.
+class BitWriter {
+public:
+    void Bits(std::int64_t value, int count);
+    void Flush();
+    QByteArray Take();
+
+private:
+    QByteArray m_bytes;
+    int m_byte = 0;
+    int m_used = 0;
+};
+
+QByteArray U16(int value);
+QByteArray U32(std::uint32_t value);
+// A tag with its short or long header.
+QByteArray Tag(int code, const QByteArray& body);
+
+// DefineShape3 of a rectangle (pixels) filled with one colour.
+QByteArray RectangleShape(int id, const QRect& pixels, const QColor& color);
+// PlaceObject2 of a new character at `depth`, moved by (x, y) pixels; with `clipDepth`
+// above 0 the object masks the depths up to it.
+QByteArray PlaceObject(int depth, int characterId, int x = 0, int y = 0, int clipDepth = 0);
+// PlaceObject2 that only moves the object at `depth`.
+QByteArray MoveObject(int depth, int x, int y);
+QByteArray RemoveObject(int depth);
+QByteArray ShowFrame();
+QByteArray SetBackground(const QColor& color);
+QByteArray FrameLabel(const QByteArray& label);
+// DoAction tags.
+QByteArray StopAction();
+QByteArray GotoFrameAction(int frame);
+QByteArray GotoLabelAction(const QByteArray& label);
+// DefineSprite with its own tags (an End tag is added).
+QByteArray Sprite(int id, int frameCount, const QByteArray& tags);
+
+// A stored (FWS) movie of the given stage size in pixels with the given tags and an End.
+QByteArray Movie(int width, int height, int rate, const QByteArray& tags, int declaredFrames = 0);
+
+}  // namespace swfbuilder
