@@ -23,7 +23,7 @@ namespace swf {
 struct PlaceCommand {
     int depth = 0;
     bool move = false;  // modify the object at this depth instead of placing a new one
-    std::optional<std::uint16_t> characterId;
+    std::optional<CharacterKey> characterId;
     std::optional<QTransform> matrix;
     std::optional<ColorTransform> colorTransform;
     std::optional<int> ratio;      // morph position, 0..65535
@@ -82,7 +82,7 @@ struct Font {
 };
 
 struct TextRun {
-    std::uint16_t fontId = 0;
+    CharacterKey fontId = 0;
     QColor color;
     double height = 0;  // twips per em
     QPointF origin;     // twips
@@ -95,7 +95,7 @@ struct StaticText {
 
 struct EditText {
     QRectF bounds;  // twips
-    std::optional<std::uint16_t> fontId;
+    std::optional<CharacterKey> fontId;
     QString fontClass;
     double height = 240;  // twips
     QColor color = Qt::black;
@@ -117,11 +117,20 @@ struct Movie {
     double frameRate = 12;
     QColor background = Qt::white;  // until a SetBackgroundColor tag says otherwise
     Timeline timeline;
-    std::map<std::uint16_t, std::shared_ptr<const Character>> characters;
+    // By key: the character id, or for an id defined again later in the file (writers
+    // free and reuse ids) a fresh key above 0xffff; references are resolved when read.
+    std::map<CharacterKey, std::shared_ptr<const Character>> characters;
     bool truncated = false;  // the file ended early: what could be read plays
 
     int FrameCount() const { return static_cast<int>(timeline.frames.size()); }
-    const Character* Find(std::uint16_t id) const;
+    const Character* Find(CharacterKey key) const;
+
+    // Ids that the file defines more than once: the main-timeline frame in which each
+    // definition was read, and its key, in file order.
+    std::map<std::uint16_t, std::vector<std::pair<int, CharacterKey>>> redefinitions;
+    // The key a reference by id made at draw time means while the main timeline shows
+    // `frame` (bitmap fills refer to bitmaps by id, and writers redefine those ids).
+    CharacterKey KeyAt(CharacterKey id, int frame) const;
 };
 
 }  // namespace swf

@@ -127,6 +127,8 @@ public:
             if (code == kShowFrame) {
                 if (static_cast<int>(timeline.frames.size()) >= kMaxFrames)
                     return Fail(QStringLiteral("SWF: more than %1 frames").arg(kMaxFrames));
+                if (nesting == 0)
+                    ++m_mainFrame;
                 timeline.frames.push_back(std::move(pending));
                 pending.clear();
                 continue;
@@ -150,7 +152,38 @@ private:
 
     void Define(std::uint16_t id, Character character)
     {
-        m_movie.characters[id] = std::make_shared<const Character>(std::move(character));
+        ResolveReferences(character);
+        const bool again = m_keys.contains(id);
+        const CharacterKey key = again ? m_nextKey++ : id;
+        if (again) {
+            auto& definitions = m_movie.redefinitions[id];
+            if (definitions.empty())
+                definitions.emplace_back(m_firstFrame[id], m_keys[id]);
+            definitions.emplace_back(m_mainFrame, key);
+        } else {
+            m_firstFrame[id] = m_mainFrame;
+        }
+        m_keys[id] = key;
+        m_movie.characters[key] = std::make_shared<const Character>(std::move(character));
+    }
+
+    // The key of the definition of `id` read last: what the file means by `id` here.
+    CharacterKey Resolve(CharacterKey id) const
+    {
+        const auto found = m_keys.find(static_cast<std::uint16_t>(id));
+        return found == m_keys.end() ? id : found->second;
+    }
+
+    void ResolveReferences(Character& character) const
+    {
+        // Bitmap fills keep their ids: they are resolved when drawn (Movie::KeyAt).
+        if (auto* text = std::get_if<StaticText>(&character)) {
+            for (auto& run : text->runs)
+                run.fontId = Resolve(run.fontId);
+        } else if (auto* edit = std::get_if<EditText>(&character)) {
+            if (edit->fontId)
+                edit->fontId = Resolve(*edit->fontId);
+        }
     }
 
     bool ReadTag(int code, BitReader& body, Timeline& timeline, std::vector<FrameCommand>& pending, int nesting)
@@ -175,6 +208,8 @@ private:
         case kPlaceObject2:
         case kPlaceObject3: {
             PlaceCommand place = ReadPlaceObject(code, body);
+            if (place.characterId)
+                place.characterId = Resolve(*place.characterId);
             if (!body.Failed() || code == kPlaceObject)
                 pending.emplace_back(std::move(place));
             break;
@@ -254,7 +289,7 @@ private:
         case kDefineFontInfo:
         case kDefineFontInfo2: {
             const std::uint16_t id = body.U16();
-            if (const auto* font = std::get_if<Font>(m_movie.Find(id))) {
+            if (const auto* font = std::get_if<Font>(m_movie.Find(Resolve(id)))) {
                 Font updated = *font;
                 ReadFontInfo(code, body, version, updated);
                 Define(id, std::move(updated));
@@ -283,6 +318,10 @@ private:
     std::vector<TagInfo>* m_tags;
     QByteArray m_jpegTables;
     bool m_sawBackground = false;
+    std::map<std::uint16_t, CharacterKey> m_keys;
+    std::map<std::uint16_t, int> m_firstFrame;
+    int m_mainFrame = 0;
+    CharacterKey m_nextKey = 0x10000;
     std::int64_t m_bitmapPixels = 0;
 };
 
@@ -293,10 +332,22 @@ QString TagName(int code)
     return TagNames().value(code, QStringLiteral("Unknown"));
 }
 
-const Character* Movie::Find(std::uint16_t id) const
+const Character* Movie::Find(CharacterKey key) const
 {
-    const auto found = characters.find(id);
+    const auto found = characters.find(key);
     return found == characters.end() ? nullptr : found->second.get();
+}
+
+CharacterKey Movie::KeyAt(CharacterKey id, int frame) const
+{
+    const auto found = id <= 0xffff ? redefinitions.find(static_cast<std::uint16_t>(id)) : redefinitions.end();
+    if (found == redefinitions.end())
+        return id;
+    CharacterKey key = found->second.front().second;
+    for (const auto& [definedIn, definition] : found->second)
+        if (definedIn <= frame)
+            key = definition;
+    return key;
 }
 
 std::optional<Movie> ReadMovie(const QByteArray& file, QString* error, std::vector<TagInfo>* tags)

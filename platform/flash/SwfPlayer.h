@@ -15,7 +15,7 @@ struct TimelineState;
 
 // One object on a display list.
 struct DisplayObject {
-    std::uint16_t characterId = 0;
+    CharacterKey characterId = 0;
     const Character* character = nullptr;  // owned by the movie
     QTransform matrix;
     ColorTransform colorTransform;

@@ -73,6 +73,7 @@ QRectF FitStage(const QSizeF& stage, const QRectF& box)
 void Renderer::Render(QPainter& painter, const Player& player, const QRectF& target)
 {
     m_movie = &player.GetMovie();
+    m_frame = player.CurrentFrame();
     const QRectF stage = m_movie->stageTwips;
     if (stage.isEmpty() || target.isEmpty())
         return;
@@ -133,7 +134,7 @@ void Renderer::DrawObject(QPainter& painter, const DisplayObject& object, const 
     }
 }
 
-const BuiltShape& Renderer::Morph(std::uint16_t id, const MorphShape& morph, int ratio)
+const BuiltShape& Renderer::Morph(CharacterKey id, const MorphShape& morph, int ratio)
 {
     const auto key = std::make_pair(id, ratio);
     auto found = m_morphCache.find(key);
@@ -207,7 +208,8 @@ void Renderer::DrawShape(QPainter& painter, const BuiltShape& shape, const QTran
 void Renderer::DrawBitmapFill(QPainter& painter, const FillStyle& fill, const QPainterPath& path,
                               const QTransform& world, const ColorTransform& colors)
 {
-    const Bitmap* bitmap = m_movie->Find(fill.bitmapId) ? std::get_if<Bitmap>(m_movie->Find(fill.bitmapId)) : nullptr;
+    const Character* character = m_movie->Find(m_movie->KeyAt(fill.bitmapId, m_frame));
+    const Bitmap* bitmap = character ? std::get_if<Bitmap>(character) : nullptr;
     if (!bitmap || bitmap->image.isNull())
         return;
     painter.save();

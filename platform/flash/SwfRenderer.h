@@ -30,10 +30,11 @@ private:
     QBrush MakeBrush(const FillStyle& fill, const ColorTransform& colors) const;
     // The area an object covers, in the coordinates of `world`, for masks.
     QPainterPath Outline(const DisplayObject& object, const QTransform& world, int nesting);
-    const BuiltShape& Morph(std::uint16_t id, const MorphShape& morph, int ratio);
+    const BuiltShape& Morph(CharacterKey key, const MorphShape& morph, int ratio);
 
     const Movie* m_movie = nullptr;
-    std::map<std::pair<std::uint16_t, int>, BuiltShape> m_morphCache;
+    int m_frame = 0;  // of the main timeline, for references resolved at draw time
+    std::map<std::pair<CharacterKey, int>, BuiltShape> m_morphCache;
 };
 
 }  // namespace swf

@@ -10,6 +10,9 @@
 
 namespace swf {
 
+// Identifies a character of a movie (see Movie::characters).
+using CharacterKey = std::uint32_t;
+
 struct GradientStop {
     double position = 0;  // 0..1
     QColor color;
@@ -26,7 +29,7 @@ struct FillStyle {
     Spread spread = Spread::Pad;
     bool linearRgb = false;       // interpolate in linear light instead of sRGB
     double focalPoint = 0;        // FocalGradient: -1..1 along the x axis
-    std::uint16_t bitmapId = 0;   // Bitmap
+    CharacterKey bitmapId = 0;    // Bitmap
     bool repeat = true;           // Bitmap: tiled, or clipped to one copy
     bool smooth = true;           // Bitmap: filtered when scaled
 };
