@@ -2,6 +2,7 @@
 
 #include "platform/flash/SwfLimits.h"
 
+#include <QtEndian>
 #include <algorithm>
 #include <lzma.h>
 #include <zlib.h>
@@ -15,6 +16,8 @@ constexpr int kSignatureBytes = 8;
 constexpr int kLzmaLengthBytes = 4;
 constexpr int kLzmaPropertyBytes = 5;
 constexpr int kChunk = 64 * 1024;
+constexpr std::int64_t kMinLzmaDictionary = 4096;
+constexpr std::uint64_t kLzmaMemoryLimit = kMaxMovieBytes + 64 * 1024 * 1024;
 
 void SetError(QString* error, const QString& text)
 {
@@ -28,12 +31,18 @@ void SetError(QString* error, const QString& text)
 QByteArray Unlzma(const char* properties, const char* data, std::int64_t size, std::int64_t limit)
 {
     QByteArray input(properties, kLzmaPropertyBytes);
+    // The decoder allocates the dictionary size the properties claim (up to 4 GiB); no
+    // more than the output limit can ever be looked back on, so the claim is capped.
+    const std::uint32_t claimed = qFromLittleEndian<quint32>(input.constData() + 1);
+    const auto dictionary = static_cast<std::uint32_t>(
+        std::min<std::int64_t>(claimed, std::max<std::int64_t>(limit, kMinLzmaDictionary)));
+    qToLittleEndian<quint32>(dictionary, input.data() + 1);
     input.append(8, char(0xff));
     input.append(data, static_cast<qsizetype>(size));
 
     QByteArray out;
     lzma_stream stream = LZMA_STREAM_INIT;
-    if (lzma_alone_decoder(&stream, UINT64_MAX) != LZMA_OK)
+    if (lzma_alone_decoder(&stream, kLzmaMemoryLimit) != LZMA_OK)
         return out;
     stream.next_in = reinterpret_cast<const std::uint8_t*>(input.constData());
     stream.avail_in = static_cast<size_t>(input.size());

@@ -45,6 +45,18 @@ TEST(FlashHeader, ReadsFfmpegMovieInEveryCompression)
     }
 }
 
+TEST(FlashHeader, LzmaDictionaryClaimIsNotTrusted)
+{
+    // The 5 LZMA property bytes follow the 12-byte block; bytes 1 to 4 are the dictionary
+    // size, here claimed as 4 GiB. Found by the fuzz target as a 3.5 GB allocation.
+    QByteArray movie = swffixtures::CompressLzma(FfmpegMovie());
+    qToLittleEndian<quint32>(0xffffffffu, movie.data() + 13);
+    QString error;
+    const auto info = ParseSwfHeader(movie, &error);
+    ASSERT_TRUE(info) << error.toStdString();
+    EXPECT_EQ(info->frameWidth, 320);
+}
+
 // A stored header with the given frame rectangle (twips), rate 24, one frame, no tags.
 QByteArray HeaderWithRect(int width, int height)
 {

@@ -14,6 +14,7 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_LOGGING_RULES", "qt.gui.imageio.jpeg=false", 1);  // corrupt JPEGs are expected here
     static QGuiApplication app(*argc, *argv);
     return 0;
 }
