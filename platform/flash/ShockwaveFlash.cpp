@@ -103,6 +103,7 @@ void TShockwaveFlash::FrameTimerTimeout()
         return;
     m_player->Tick();
     update();
+    emit FrameEntered(CurrentFrame());
 }
 
 void TShockwaveFlash::SetReadyState(int state)

@@ -54,6 +54,8 @@ public:
 
 signals:
     void OnReadyStateChange(int newState);
+    // After every tick of the movie clock, with the main timeline's frame then.
+    void FrameEntered(int frame);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
