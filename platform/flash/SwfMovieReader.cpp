@@ -197,11 +197,14 @@ private:
             const std::uint16_t id = body.U16();
             ReadRect(body);
             const int shapeVersion = code == kDefineShape ? 1 : code == kDefineShape2 ? 2 : code == kDefineShape3 ? 3 : 4;
+            bool windingFill = false;
             if (shapeVersion == 4) {
                 ReadRect(body);
-                body.U8();  // winding rule and stroke scaling flags
+                windingFill = body.U8() & 0x04;  // then the stroke scaling flags
             }
-            Define(id, BuildShape(ReadShapeWithStyle(body, shapeVersion)));
+            ShapeRecords records = ReadShapeWithStyle(body, shapeVersion);
+            records.windingFill = windingFill;
+            Define(id, BuildShape(records));
             break;
         }
         case kPlaceObject:

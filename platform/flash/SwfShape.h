@@ -68,13 +68,16 @@ struct ShapeRecords {
     };
     std::vector<StyleGroup> groups;
     std::vector<StyledEdge> edges;
+    // DefineShape4 may ask for the non-zero rule (outlines of strokes overlap themselves);
+    // every other shape is filled even-odd.
+    bool windingFill = false;
 };
 
 // A shape ready to draw: per style group, filled areas then strokes, in that order.
 struct BuiltShape {
     struct Fill {
         FillStyle style;
-        QPainterPath path;  // closed contours, odd-even filled
+        QPainterPath path;  // closed contours, with the shape's fill rule
     };
     struct Stroke {
         LineStyle style;

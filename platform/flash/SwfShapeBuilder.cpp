@@ -29,14 +29,14 @@ void AddEdge(QPainterPath& path, const Edge& e)
 
 // Edges whose fill lies on one side, oriented so that the fill is always on the same
 // side; chaining end to start then yields closed contours.
-QPainterPath ChainContours(const std::vector<Edge>& edges)
+QPainterPath ChainContours(const std::vector<Edge>& edges, Qt::FillRule rule)
 {
     std::unordered_multimap<QPoint, size_t, PointHash> byStart;
     for (size_t i = 0; i < edges.size(); ++i)
         byStart.emplace(edges[i].from, i);
     std::vector<bool> used(edges.size(), false);
     QPainterPath path;
-    path.setFillRule(Qt::OddEvenFill);
+    path.setFillRule(rule);
     for (size_t first = 0; first < edges.size(); ++first) {
         if (used[first])
             continue;
@@ -92,7 +92,7 @@ BuiltShape BuildShape(const ShapeRecords& records)
         for (size_t i = 0; i < fillEdges.size(); ++i) {
             if (fillEdges[i].empty())
                 continue;
-            QPainterPath path = ChainContours(fillEdges[i]);
+            QPainterPath path = ChainContours(fillEdges[i], records.windingFill ? Qt::WindingFill : Qt::OddEvenFill);
             shape.outline.addPath(path);
             layer.fills.push_back({group.fills[i], std::move(path)});
         }

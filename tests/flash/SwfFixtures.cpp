@@ -1,6 +1,8 @@
 #include "SwfFixtures.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <lzma.h>
@@ -43,6 +45,51 @@ QString MakeFfmpegPng(const QString& folder, const QString& name, int width, int
     RunFfmpeg({"-f", "lavfi", "-i", TestSource(width, height, rate), "-vf",
                QStringLiteral("select=eq(n\\,%1)").arg(frame), "-frames:v", "1", path});
     return path;
+}
+
+namespace {
+
+const QString kFreeHepJars =
+    QStringList{"freehep-graphicsio-swf", "freehep-graphics2d", "freehep-graphicsbase", "freehep-graphicsio",
+                "freehep-io", "freehep-util"}
+        .replaceInStrings(QRegularExpression("^(.*)$"), "/usr/share/java/\\1.jar")
+        .join(':');
+
+bool RunJava(const QString& program, const QStringList& arguments)
+{
+    QProcess java;
+    java.start(program, arguments);
+    if (!java.waitForFinished(120000) || java.exitStatus() != QProcess::NormalExit || java.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << java.readAllStandardError().toStdString();
+        return false;
+    }
+    return true;
+}
+
+// The drawing program, compiled once per test run.
+QString CompiledDrawingFolder()
+{
+    static const QString folder = [] {
+        const QString out = QDir::tempPath() + "/freehep-drawing";
+        QDir().mkpath(out);
+        RunJava("javac", {"-cp", kFreeHepJars, "-d", out, SS_SOURCE_DIR "/tests/flash/fixtures/FreeHepDrawing.java"});
+        return out;
+    }();
+    return folder;
+}
+
+}  // namespace
+
+FreeHepDrawing MakeFreeHepSwf(const QString& folder, const QString& name, int width, int height, int shapes,
+                              bool text, int pngScale)
+{
+    FreeHepDrawing drawing{folder + "/" + name + ".swf", folder + "/" + name + ".png"};
+    QStringList arguments{"-Djava.awt.headless=true", "-cp", kFreeHepJars + ":" + CompiledDrawingFolder(),
+                          "FreeHepDrawing", drawing.swf, drawing.png, QString::number(width),
+                          QString::number(height), QString::number(shapes), text ? "text" : "notext",
+                          QString::number(pngScale)};
+    RunJava("java", arguments);
+    return drawing;
 }
 
 QByteArray CompressZlib(const QByteArray& fws)

@@ -15,6 +15,17 @@ QString MakeFfmpegSwf(const QString& folder, const QString& name, int width, int
 QString MakeFfmpegPng(const QString& folder, const QString& name, int width, int height, int rate,
                       int frame);
 
+// A movie written by the FreeHEP SWF writer (Java) and the PNG that Java2D draws of the
+// same picture, `pngScale` times the movie's size: shapes, a gradient, strokes, `shapes`
+// small shapes and, with `text`, a word. Returns the two paths; fails the current test
+// when Java fails.
+struct FreeHepDrawing {
+    QString swf;
+    QString png;
+};
+FreeHepDrawing MakeFreeHepSwf(const QString& folder, const QString& name, int width, int height, int shapes,
+                              bool text, int pngScale = 1);
+
 // An uncompressed (FWS) movie re-packed as CWS (zlib) or ZWS (LZMA), as Flash writers do.
 QByteArray CompressZlib(const QByteArray& fws);
 QByteArray CompressLzma(const QByteArray& fws);
