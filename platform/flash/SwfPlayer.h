@@ -47,6 +47,7 @@ public:
     explicit Player(std::shared_ptr<const Movie> movie);
 
     const Movie& GetMovie() const { return *m_movie; }
+    const std::shared_ptr<const Movie>& MoviePointer() const { return m_movie; }
     const TimelineState& Root() const { return *m_root; }
 
     // 0-based frame of the main timeline.

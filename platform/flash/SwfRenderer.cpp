@@ -13,6 +13,11 @@ namespace {
 // The gradient square of SWF runs from -16384 to 16384 twips before its matrix.
 constexpr double kGradientHalf = 16384;
 constexpr size_t kMorphCacheEntries = 256;
+// Shapes up to this many device pixels are drawn through the image cache, which holds
+// up to this many bytes.
+constexpr double kMaxCachedShapePixels = 256 * 256;
+constexpr std::int64_t kMaxShapeImageBytes = 64 * 1024 * 1024;
+constexpr size_t kMaxShapeImageEntries = 50000;
 
 double ScaleOf(const QTransform& t)
 {
@@ -72,7 +77,11 @@ QRectF FitStage(const QSizeF& stage, const QRectF& box)
 
 void Renderer::Render(QPainter& painter, const Player& player, const QRectF& target)
 {
-    m_movie = &player.GetMovie();
+    if (player.MoviePointer() != m_heldMovie) {
+        ClearCaches();
+        m_heldMovie = player.MoviePointer();
+    }
+    m_movie = m_heldMovie.get();
     m_frame = player.CurrentFrame();
     const QRectF stage = m_movie->stageTwips;
     if (stage.isEmpty() || target.isEmpty())
@@ -105,12 +114,16 @@ void Renderer::DrawTimeline(QPainter& painter, const TimelineState& state, const
             masks.push_back({object.clipDepth, Outline(object, transform, nesting)});
             continue;
         }
-        painter.save();
-        if (!masks.empty()) {
-            painter.setWorldTransform(QTransform());
-            for (const Mask& mask : masks)
-                painter.setClipPath(mask.area, Qt::IntersectClip);
+        // Objects set their own transform, pen and brush: the painter is saved only to
+        // undo a mask's clip, which is costly to do for every object.
+        if (masks.empty()) {
+            DrawObject(painter, object, transform, colors.Combine(object.colorTransform), nesting);
+            continue;
         }
+        painter.save();
+        painter.setWorldTransform(QTransform());
+        for (const Mask& mask : masks)
+            painter.setClipPath(mask.area, Qt::IntersectClip);
         DrawObject(painter, object, transform, colors.Combine(object.colorTransform), nesting);
         painter.restore();
     }
@@ -141,7 +154,7 @@ const BuiltShape& Renderer::Morph(CharacterKey id, const MorphShape& morph, int 
     if (found != m_morphCache.end())
         return found->second;
     if (m_morphCache.size() >= kMorphCacheEntries)
-        m_morphCache.clear();
+        ClearCaches();
     return m_morphCache.emplace(key, InterpolateMorph(morph, ratio)).first->second;
 }
 
@@ -173,8 +186,68 @@ QBrush Renderer::MakeBrush(const FillStyle& fill, const ColorTransform& colors) 
     return brush;
 }
 
+void Renderer::ClearCaches()
+{
+    m_morphCache.clear();
+    m_shapeImages.clear();
+    m_shapeImageBytes = 0;
+}
+
 void Renderer::DrawShape(QPainter& painter, const BuiltShape& shape, const QTransform& world,
                          const ColorTransform& colors)
+{
+    if (colors.IsIdentity() && !shape.hasBitmapFill && DrawCachedShape(painter, shape, world))
+        return;
+    DrawShapeDirect(painter, shape, world, colors);
+}
+
+bool Renderer::DrawCachedShape(QPainter& painter, const BuiltShape& shape, const QTransform& world)
+{
+    if (!world.isAffine() || shape.bounds.isEmpty())
+        return false;
+    const double dx = std::round(world.dx() * 4) / 4;
+    const double dy = std::round(world.dy() * 4) / 4;
+    const double wholeX = std::floor(dx), wholeY = std::floor(dy);
+    const QTransform local(world.m11(), world.m12(), world.m21(), world.m22(), dx - wholeX, dy - wholeY);
+    // Two pixels of margin hold antialiasing and one-pixel hairlines.
+    const QRectF area = local.mapRect(shape.bounds).adjusted(-2, -2, 2, 2);
+    if (area.width() * area.height() > kMaxCachedShapePixels)
+        return false;
+    const ShapeImageKey key{&shape, world.m11(), world.m12(), world.m21(), world.m22(),
+                            static_cast<int>((dx - wholeX) * 4), static_cast<int>((dy - wholeY) * 4)};
+    auto found = m_shapeImages.find(key);
+    if (found == m_shapeImages.end()) {
+        if (m_shapeImages.size() >= kMaxShapeImageEntries)
+            m_shapeImages.clear();
+        m_shapeImages.emplace(key, ShapeImage{});
+        return false;
+    }
+    if (found->second.image.isNull()) {
+        const QPoint origin(static_cast<int>(std::floor(area.left())), static_cast<int>(std::floor(area.top())));
+        const QSize size(static_cast<int>(std::ceil(area.right())) - origin.x() + 1,
+                         static_cast<int>(std::ceil(area.bottom())) - origin.y() + 1);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter imagePainter(&image);
+        imagePainter.setRenderHint(QPainter::Antialiasing);
+        DrawShapeDirect(imagePainter, shape, local * QTransform::fromTranslate(-origin.x(), -origin.y()), ColorTransform{});
+        imagePainter.end();
+        m_shapeImageBytes += image.sizeInBytes();
+        if (m_shapeImageBytes > kMaxShapeImageBytes) {
+            m_shapeImages.clear();
+            m_shapeImageBytes = image.sizeInBytes();
+        }
+        found = m_shapeImages.insert_or_assign(key, ShapeImage{std::move(image), origin}).first;
+    }
+    painter.setWorldTransform(QTransform());
+    painter.drawImage(QPoint(static_cast<int>(wholeX) + found->second.origin.x(),
+                             static_cast<int>(wholeY) + found->second.origin.y()),
+                      found->second.image);
+    return true;
+}
+
+void Renderer::DrawShapeDirect(QPainter& painter, const BuiltShape& shape, const QTransform& world,
+                               const ColorTransform& colors)
 {
     painter.setWorldTransform(world);
     const double scale = ScaleOf(world);

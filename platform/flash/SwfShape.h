@@ -89,6 +89,9 @@ struct BuiltShape {
     };
     std::vector<Layer> layers;
     QPainterPath outline;  // every filled area together, for masks and hit tests
+    QRectF bounds;         // twips, strokes included at their width
+    double widestStroke = 0;
+    bool hasBitmapFill = false;
 };
 
 // Joins the edges of each fill style into closed contours and of each line style into

@@ -96,9 +96,21 @@ BuiltShape BuildShape(const ShapeRecords& records)
             shape.outline.addPath(path);
             layer.fills.push_back({group.fills[i], std::move(path)});
         }
-        for (size_t i = 0; i < linePaths.size(); ++i)
-            if (!linePaths[i].isEmpty())
-                layer.strokes.push_back({group.lines[i], std::move(linePaths[i])});
+        for (const auto& fill : layer.fills) {
+            shape.bounds |= fill.path.boundingRect();
+            shape.hasBitmapFill |= fill.style.kind == FillStyle::Kind::Bitmap;
+        }
+        for (size_t i = 0; i < linePaths.size(); ++i) {
+            if (linePaths[i].isEmpty())
+                continue;
+            const double width = group.lines[i].width;
+            shape.widestStroke = std::max(shape.widestStroke, width);
+            // Miter joins may reach further than half the width.
+            const double reach = width / 2 * std::max(1.0, group.lines[i].miterLimit);
+            shape.bounds |= linePaths[i].boundingRect().adjusted(-reach, -reach, reach, reach);
+            shape.hasBitmapFill |= group.lines[i].hasFill && group.lines[i].fill.kind == FillStyle::Kind::Bitmap;
+            layer.strokes.push_back({group.lines[i], std::move(linePaths[i])});
+        }
         shape.layers.push_back(std::move(layer));
     }
     return shape;

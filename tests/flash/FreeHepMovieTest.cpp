@@ -2,6 +2,7 @@
 // picture Java2D draws of the same drawing, and the tag listing compared with yaswfp's.
 #include "platform/flash/SwfFrameImage.h"
 #include "platform/flash/SwfMovieReader.h"
+#include "platform/flash/SwfRenderer.h"
 
 #include "SwfFixtures.h"
 #include "TestFiles.h"
@@ -61,10 +62,22 @@ TEST(FreeHepMovie, RendersLikeJava2D)
                                                          c.shapes, c.text, c.scale);
         const auto movie = Load(drawing.swf);
         ASSERT_TRUE(movie);
-        QString error;
-        const auto image = swf::RenderFrameImage(movie, 0, QSize(c.width, c.height) * c.scale, &error);
-        ASSERT_TRUE(image) << error.toStdString();
-        EXPECT_GT(Psnr(*image, QImage(drawing.png)), 30.0);
+        // Drawn three times by one renderer: directly, while its shape images are made,
+        // and from them.
+        swf::Player player(movie);
+        swf::Renderer renderer;
+        const QImage expected(drawing.png);
+        std::vector<QImage> frames;
+        for (int pass = 0; pass < 3; ++pass) {
+            QImage image(QSize(c.width, c.height) * c.scale, QImage::Format_ARGB32_Premultiplied);
+            image.fill(player.Background());
+            QPainter painter(&image);
+            renderer.Render(painter, player, QRectF(image.rect()));
+            painter.end();
+            EXPECT_GT(Psnr(image, expected), 30.0) << "pass " << pass;
+            frames.push_back(image);
+        }
+        EXPECT_GT(Psnr(frames[2], frames[0]), 40.0);
     }
 }
 
