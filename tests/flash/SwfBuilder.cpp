@@ -185,6 +185,123 @@ QByteArray Sprite(int id, int frameCount, const QByteArray& tags)
     return Tag(39, U16(id) + U16(frameCount) + tags + Tag(0, {}));
 }
 
+namespace {
+
+// The records of a rectangle outline with `fillBits`-wide style indexes set to style 1
+// on the side `fillFlag` names (0x02 fill 0, 0x04 fill 1), or no styles when 0.
+void RectangleRecords(BitWriter& writer, const QRect& twips, int fillBits, int fillFlag)
+{
+    writer.Bits(fillBits, 4);
+    writer.Bits(0, 4);
+    const int moveBits = std::max(SignedBits(twips.left()), SignedBits(twips.top()));
+    writer.Bits(0, 1);
+    writer.Bits(0x01 | fillFlag, 5);
+    writer.Bits(moveBits, 5);
+    writer.Bits(twips.left(), moveBits);
+    writer.Bits(twips.top(), moveBits);
+    if (fillFlag)
+        writer.Bits(1, fillBits);
+    auto edge = [&](bool vertical, int delta) {
+        const int bits = std::max(SignedBits(delta), 3);
+        writer.Bits(1, 1);
+        writer.Bits(1, 1);
+        writer.Bits(bits - 2, 4);
+        writer.Bits(0, 1);
+        writer.Bits(vertical ? 1 : 0, 1);
+        writer.Bits(delta, bits);
+    };
+    edge(false, twips.width());
+    edge(true, twips.height());
+    edge(false, -twips.width());
+    edge(true, -twips.height());
+    writer.Bits(0, 6);
+    writer.Flush();
+}
+
+QRect Twips(const QRect& pixels)
+{
+    return QRect(pixels.x() * kTwips, pixels.y() * kTwips, pixels.width() * kTwips, pixels.height() * kTwips);
+}
+
+QByteArray Rgba(const QColor& color)
+{
+    return QByteArray(1, char(color.red())) + char(color.green()) + char(color.blue()) + char(color.alpha());
+}
+
+}  // namespace
+
+QByteArray MorphRectangle(int id, const QRect& start, const QRect& end, const QColor& startColor,
+                          const QColor& endColor)
+{
+    BitWriter writer;
+    Rect(writer, Twips(start));
+    Rect(writer, Twips(end));
+    const QByteArray bounds = writer.Take();
+    const QByteArray styles = QByteArray::fromHex("0100") + Rgba(startColor) + Rgba(endColor) + QByteArray(1, '\0');
+    RectangleRecords(writer, Twips(start), 1, 0x04);
+    const QByteArray startEdges = writer.Take();
+    RectangleRecords(writer, Twips(end), 0, 0);
+    const QByteArray endEdges = writer.Take();
+    const QByteArray offset = U32(static_cast<std::uint32_t>(styles.size() + startEdges.size()));
+    return Tag(46, U16(id) + bounds + offset + styles + startEdges + endEdges);
+}
+
+QByteArray PlaceMorph(int depth, int characterId, int ratio)
+{
+    BitWriter writer;
+    TranslateMatrix(writer, 0, 0);
+    return Tag(26, QByteArray(1, char(0x02 | 0x04 | 0x10)) + U16(depth) + U16(characterId) + writer.Take() + U16(ratio));
+}
+
+QByteArray PlaceWithColorTransform(int depth, int characterId, int redMultiply, int alphaMultiply, int redAdd)
+{
+    BitWriter writer;
+    TranslateMatrix(writer, 0, 0);
+    const QByteArray matrix = writer.Take();
+    writer.Bits(1, 1);  // add terms
+    writer.Bits(1, 1);  // multiply terms
+    writer.Bits(10, 4);
+    for (int value : {redMultiply, 256, 256, alphaMultiply, redAdd, 0, 0, 0})
+        writer.Bits(value, 10);
+    return Tag(26, QByteArray(1, char(0x02 | 0x04 | 0x08)) + U16(depth) + U16(characterId) + matrix + writer.Take());
+}
+
+QByteArray SquareFont(int id, char code)
+{
+    BitWriter writer;
+    RectangleRecords(writer, QRect(0, -1024, 1024, 1024), 1, 0x04);
+    const QByteArray glyph = writer.Take();
+    // Offset table (one entry) and code table offset, both from the table's start.
+    const int glyphAt = 4;
+    return Tag(48, U16(id) + QByteArray::fromHex("00" "01" "01") + QByteArray("S") + U16(1) + U16(glyphAt) +
+                       U16(glyphAt + static_cast<int>(glyph.size())) + glyph + QByteArray(1, code));
+}
+
+QByteArray OneGlyphText(int id, int fontId, int x, int y, int height, const QColor& color)
+{
+    BitWriter writer;
+    Rect(writer, QRect(0, 0, 2000, 2000));
+    const QByteArray bounds = writer.Take();
+    TranslateMatrix(writer, 0, 0);
+    const QByteArray matrix = writer.Take();
+    QByteArray record = QByteArray(1, char(0x8f)) + U16(fontId) + char(color.red()) + char(color.green()) +
+                        char(color.blue()) + U16(x * kTwips) + U16(y * kTwips) + U16(height * kTwips) + char(1);
+    writer.Bits(0, 1);                // glyph index
+    writer.Bits(height * kTwips, 16);  // advance
+    record += writer.Take();
+    return Tag(11, U16(id) + bounds + matrix + char(1) + char(16) + record + QByteArray(1, '\0'));
+}
+
+QByteArray DeviceFontText(int id, const QRect& box, int height, const QColor& color, const QByteArray& text)
+{
+    BitWriter writer;
+    Rect(writer, Twips(box));
+    // Flags: has text, has colour, has a (here empty) font class with a height.
+    const QByteArray flags = QByteArray::fromHex("8480");
+    return Tag(37, U16(id) + writer.Take() + flags + QByteArray(1, '\0') + U16(height * kTwips) + Rgba(color) +
+                       QByteArray(1, '\0') + text + QByteArray(1, '\0'));
+}
+
 QByteArray Movie(int width, int height, int rate, const QByteArray& tags, int declaredFrames)
 {
     BitWriter writer;

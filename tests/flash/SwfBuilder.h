@@ -45,6 +45,20 @@ QByteArray GotoLabelAction(const QByteArray& label);
 // DefineSprite with its own tags (an End tag is added).
 QByteArray Sprite(int id, int frameCount, const QByteArray& tags);
 
+// DefineMorphShape of a rectangle that moves from `start` to `end` (pixels) and changes
+// colour on the way; PlaceObject2 of it at a ratio (0..65535).
+QByteArray MorphRectangle(int id, const QRect& start, const QRect& end, const QColor& startColor,
+                          const QColor& endColor);
+QByteArray PlaceMorph(int depth, int characterId, int ratio);
+// PlaceObject2 of a new character with a colour transform: multipliers of 256 are 1.
+QByteArray PlaceWithColorTransform(int depth, int characterId, int redMultiply, int alphaMultiply, int redAdd);
+// DefineFont2 with one glyph, a full-em square, for the character `code`.
+QByteArray SquareFont(int id, char code);
+// DefineText of one glyph of `fontId` at (x, y) pixels (the baseline), `height` pixels.
+QByteArray OneGlyphText(int id, int fontId, int x, int y, int height, const QColor& color);
+// DefineEditText showing `text` in a device font, in the given box (pixels).
+QByteArray DeviceFontText(int id, const QRect& box, int height, const QColor& color, const QByteArray& text);
+
 // A stored (FWS) movie of the given stage size in pixels with the given tags and an End.
 QByteArray Movie(int width, int height, int rate, const QByteArray& tags, int declaredFrames = 0);
 

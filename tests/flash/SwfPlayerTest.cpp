@@ -201,3 +201,88 @@ TEST(FlashPlayer, TruncatedFilePlaysTheFramesItHas)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace swfbuilder;
+
+QImage RenderStage(const QByteArray& tags)
+{
+    QString error;
+    auto movie = swf::ReadMovie(Movie(100, 100, 10, SetBackground(Qt::white) + tags), &error);
+    EXPECT_TRUE(movie) << error.toStdString();
+    if (!movie)
+        return {};
+    const auto image = swf::RenderFrameImage(std::make_shared<const swf::Movie>(std::move(*movie)), 0, QSize(100, 100), &error);
+    EXPECT_TRUE(image) << error.toStdString();
+    return image ? *image : QImage();
+}
+
+TEST(FlashPlayer, MorphShapesBlendByRatio)
+{
+    // 20x20 square from the top left (red) to the bottom right (blue).
+    const QByteArray morph = MorphRectangle(1, QRect(0, 0, 20, 20), QRect(80, 80, 20, 20), Qt::red, Qt::blue);
+    const struct {
+        int ratio;
+        QPoint inside;
+        QRgb color;
+        QPoint outside;
+    } cases[] = {
+        {0, {10, 10}, qRgb(255, 0, 0), {50, 50}},
+        {65535, {90, 90}, qRgb(0, 0, 255), {10, 10}},
+        {32768, {50, 50}, qRgb(128, 0, 127), {10, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        const QImage image = RenderStage(morph + PlaceMorph(1, 1, c.ratio) + ShowFrame());
+        const QColor inside = image.pixelColor(c.inside);
+        EXPECT_NEAR(inside.red(), qRed(c.color), 2);
+        EXPECT_NEAR(inside.blue(), qBlue(c.color), 2);
+        EXPECT_EQ(image.pixel(c.outside), qRgb(255, 255, 255));
+    }
+}
+
+TEST(FlashPlayer, ColourTransformsChangeColourAndAlpha)
+{
+    const QByteArray square = RectangleShape(1, QRect(0, 0, 100, 100), QColor(200, 0, 0));
+    const struct {
+        const char* name;
+        int redMultiply, alphaMultiply, redAdd;
+        QRgb expected;
+    } cases[] = {
+        {"half alpha over white", 256, 128, 0, qRgb(228, 127, 127)},
+        {"red halved", 128, 256, 0, qRgb(100, 0, 0)},
+        {"red offset", 256, 256, 40, qRgb(240, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image = RenderStage(square + PlaceWithColorTransform(1, 1, c.redMultiply, c.alphaMultiply, c.redAdd) + ShowFrame());
+        const QColor pixel = image.pixelColor(50, 50);
+        EXPECT_NEAR(pixel.red(), qRed(c.expected), 2);
+        EXPECT_NEAR(pixel.green(), qGreen(c.expected), 2);
+        EXPECT_NEAR(pixel.blue(), qBlue(c.expected), 2);
+    }
+}
+
+TEST(FlashPlayer, StaticTextDrawsEmbeddedGlyphs)
+{
+    // One square glyph, 20 pixels high, with its baseline at y 60 from x 20.
+    const QImage image = RenderStage(SquareFont(1, 'A') + OneGlyphText(2, 1, 20, 60, 20, Qt::darkGreen) + PlaceObject(1, 2) + ShowFrame());
+    EXPECT_EQ(image.pixel(30, 50), QColor(Qt::darkGreen).rgb());
+    EXPECT_EQ(image.pixel(30, 70), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(50, 50), qRgb(255, 255, 255));
+}
+
+TEST(FlashPlayer, EditTextDrawsWithADeviceFont)
+{
+    const QImage image = RenderStage(DeviceFontText(1, QRect(10, 10, 80, 40), 24, Qt::black, "Hello") + PlaceObject(1, 1) + ShowFrame());
+    int dark = 0, darkOutside = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (qGray(image.pixel(x, y)) < 100)
+                ++(QRect(10, 10, 80, 40).contains(x, y) ? dark : darkOutside);
+    EXPECT_GT(dark, 30);
+    EXPECT_EQ(darkOutside, 0);
+}
+
+}  // namespace
