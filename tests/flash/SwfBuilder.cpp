@@ -1,6 +1,7 @@
 #include "SwfBuilder.h"
 
 #include <QtEndian>
+#include <zlib.h>
 
 namespace swfbuilder {
 namespace {
@@ -300,6 +301,44 @@ QByteArray DeviceFontText(int id, const QRect& box, int height, const QColor& co
     const QByteArray flags = QByteArray::fromHex("8480");
     return Tag(37, U16(id) + writer.Take() + flags + QByteArray(1, '\0') + U16(height * kTwips) + Rgba(color) +
                        QByteArray(1, '\0') + text + QByteArray(1, '\0'));
+}
+
+QByteArray LosslessBitmap(int id, bool withAlpha, int width, int height, const std::vector<QRgb>& pixels)
+{
+    QByteArray raw;
+    for (QRgb pixel : pixels)
+        raw += QByteArray(1, char(withAlpha ? qAlpha(pixel) : 0)) + char(qRed(pixel)) + char(qGreen(pixel)) + char(qBlue(pixel));
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    QByteArray packed(static_cast<qsizetype>(size), '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.constData()),
+              static_cast<uLong>(raw.size()), 9);
+    packed.resize(static_cast<qsizetype>(size));
+    return Tag(withAlpha ? 36 : 20, U16(id) + QByteArray(1, char(5)) + U16(width) + U16(height) + packed);
+}
+
+QByteArray BitmapShape(int id, int bitmapId, const QRect& pixels, int scale, bool repeat, bool smooth)
+{
+    BitWriter writer;
+    Rect(writer, Twips(pixels));
+    QByteArray body = U16(id) + writer.Take();
+    const int type = 0x40 | (repeat ? 0 : 0x01) | (smooth ? 0 : 0x02);
+    body += QByteArray::fromHex("01") + char(type) + U16(bitmapId);
+    // Matrix: scale (16.16 fixed point) and the rectangle's corner as translation.
+    const std::int64_t fixedScale = std::int64_t(scale) * kTwips * 65536;
+    const int scaleBits = SignedBits(fixedScale);
+    writer.Bits(1, 1);
+    writer.Bits(scaleBits, 5);
+    writer.Bits(fixedScale, scaleBits);
+    writer.Bits(fixedScale, scaleBits);
+    writer.Bits(0, 1);
+    const int x = pixels.x() * kTwips, y = pixels.y() * kTwips;
+    const int moveBits = std::max(SignedBits(x), SignedBits(y));
+    writer.Bits(moveBits, 5);
+    writer.Bits(x, moveBits);
+    writer.Bits(y, moveBits);
+    body += writer.Take() + QByteArray(1, '\0');
+    RectangleRecords(writer, Twips(pixels), 1, 0x04);
+    return Tag(32, body + writer.Take());
 }
 
 QByteArray Movie(int width, int height, int rate, const QByteArray& tags, int declaredFrames)

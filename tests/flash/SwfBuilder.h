@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QRect>
 #include <cstdint>
+#include <vector>
 
 namespace swfbuilder {
 
@@ -58,6 +59,12 @@ QByteArray SquareFont(int id, char code);
 QByteArray OneGlyphText(int id, int fontId, int x, int y, int height, const QColor& color);
 // DefineEditText showing `text` in a device font, in the given box (pixels).
 QByteArray DeviceFontText(int id, const QRect& box, int height, const QColor& color, const QByteArray& text);
+
+// DefineBitsLossless (or Lossless2 `withAlpha`, premultiplied) of 32-bit pixels, row by row.
+QByteArray LosslessBitmap(int id, bool withAlpha, int width, int height, const std::vector<QRgb>& pixels);
+// DefineShape3 of a rectangle (pixels) filled with bitmap `bitmapId`, each bitmap pixel
+// `scale` stage pixels wide, tiled when `repeat`, filtered when `smooth`.
+QByteArray BitmapShape(int id, int bitmapId, const QRect& pixels, int scale, bool repeat, bool smooth);
 
 // A stored (FWS) movie of the given stage size in pixels with the given tags and an End.
 QByteArray Movie(int width, int height, int rate, const QByteArray& tags, int declaredFrames = 0);

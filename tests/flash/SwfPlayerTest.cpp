@@ -286,3 +286,38 @@ TEST(FlashPlayer, EditTextDrawsWithADeviceFont)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FlashPlayer, LosslessBitmapsFillShapes)
+{
+    using namespace swfbuilder;
+    const std::vector<QRgb> redBlue{qRgb(255, 0, 0), qRgb(0, 0, 255)};
+    const struct {
+        const char* name;
+        QByteArray tags;
+        std::vector<std::pair<QPoint, QRgb>> expected;
+    } cases[] = {
+        {"clipped, not smoothed: one copy, the rest stays empty",
+         LosslessBitmap(1, false, 2, 1, redBlue) + BitmapShape(2, 1, QRect(0, 0, 100, 50), 50, false, false),
+         {{{25, 25}, qRgb(255, 0, 0)}, {{75, 25}, qRgb(0, 0, 255)}, {{50, 75}, qRgb(255, 255, 255)}}},
+        {"repeating: tiles of 20x10 pixels",
+         LosslessBitmap(1, false, 2, 1, redBlue) + BitmapShape(2, 1, QRect(0, 0, 100, 100), 10, true, false),
+         {{{25, 5}, qRgb(255, 0, 0)}, {{35, 5}, qRgb(0, 0, 255)}, {{65, 95}, qRgb(255, 0, 0)}}},
+        {"premultiplied alpha over white",
+         LosslessBitmap(1, true, 1, 1, {qRgba(128, 0, 0, 128)}) + BitmapShape(2, 1, QRect(0, 0, 100, 100), 100, false, false),
+         {{{50, 50}, qRgb(255, 127, 127)}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image = RenderStage(c.tags + PlaceObject(1, 2) + ShowFrame());
+        for (const auto& [at, color] : c.expected) {
+            const QColor pixel = image.pixelColor(at);
+            EXPECT_NEAR(pixel.red(), qRed(color), 2) << at.x() << "," << at.y();
+            EXPECT_NEAR(pixel.green(), qGreen(color), 2) << at.x() << "," << at.y();
+            EXPECT_NEAR(pixel.blue(), qBlue(color), 2) << at.x() << "," << at.y();
+        }
+    }
+}
+
+}  // namespace
