@@ -101,8 +101,9 @@ void TShockwaveFlash::FrameTimerTimeout()
 {
     if (!m_player)
         return;
-    m_player->Tick();
-    update();
+    // A still movie (one frame, nothing animating) is not drawn again.
+    if (m_player->Tick())
+        update();
     emit FrameEntered(CurrentFrame());
 }
 

@@ -21,11 +21,13 @@ void Player::GotoFrame(int frame)
     RunActions();
 }
 
-void Player::Tick()
+bool Player::Tick()
 {
     m_actionsRun = m_jumps = 0;
+    m_moved = false;
     Advance(m_root, 0);
     RunActions();
+    return m_moved;
 }
 
 void Player::Advance(const std::shared_ptr<TimelineState>& state, int nesting)
@@ -60,6 +62,7 @@ void Player::EnterFrame(TimelineState& state, const std::shared_ptr<TimelineStat
     const auto& frames = state.timeline->frames;
     if (frame < 0 || frame >= static_cast<int>(frames.size()) || frame == state.frame)
         return;
+    m_moved = true;
     if (frame < state.frame) {
         state.displayList.clear();
         state.frame = -1;

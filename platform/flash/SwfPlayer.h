@@ -57,8 +57,9 @@ public:
     // Moves the main timeline to `frame` (clamped to the movie) and runs its actions.
     void GotoFrame(int frame);
     // One frame period: every playing timeline moves one frame on (the main timeline and
-    // sprites loop to their first frame after the last), then the actions run.
-    void Tick();
+    // sprites loop to their first frame after the last), then the actions run. False when
+    // no timeline moved, so the picture is unchanged.
+    bool Tick();
 
     // The stage colour from the movie's SetBackgroundColor tags.
     QColor Background() const { return m_background; }
@@ -87,6 +88,7 @@ private:
     std::shared_ptr<int> m_liveSprites = std::make_shared<int>(0);
     int m_actionsRun = 0;
     int m_jumps = 0;
+    bool m_moved = false;  // a timeline entered another frame during this step
     QString m_error;
 };
 

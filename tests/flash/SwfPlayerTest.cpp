@@ -79,6 +79,10 @@ TEST(FlashPlayer, TimelinesLoopStopAndJump)
         swf::Player player(movie);
         EXPECT_EQ(FramesOverTicks(player, static_cast<int>(c.expected.size()) - 1), c.expected);
         EXPECT_TRUE(player.Error().isEmpty());
+        // Tick reports a change exactly when the frame moved (no sprites here).
+        const int before = player.CurrentFrame();
+        const bool moved = player.Tick();
+        EXPECT_EQ(moved, player.CurrentFrame() != before);
     }
 }
 
