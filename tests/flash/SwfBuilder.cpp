@@ -316,6 +316,33 @@ QByteArray LosslessBitmap(int id, bool withAlpha, int width, int height, const s
     return Tag(withAlpha ? 36 : 20, U16(id) + QByteArray(1, char(5)) + U16(width) + U16(height) + packed);
 }
 
+QByteArray JpegWithSharedTables(int id, const QByteArray& jpeg)
+{
+    const QByteArray start = QByteArray::fromHex("ffd8"), end = QByteArray::fromHex("ffd9");
+    QByteArray tables, header;
+    qsizetype at = 2;
+    // Segments up to the start of scan: tables (DQT 0xdb, DHT 0xc4) go to JPEGTables.
+    while (at + 4 <= jpeg.size() && static_cast<quint8>(jpeg[at + 1]) != 0xda) {
+        const int length = (static_cast<quint8>(jpeg[at + 2]) << 8) | static_cast<quint8>(jpeg[at + 3]);
+        const QByteArray segment = jpeg.mid(at, 2 + length);
+        const quint8 marker = static_cast<quint8>(jpeg[at + 1]);
+        (marker == 0xdb || marker == 0xc4 ? tables : header) += segment;
+        at += 2 + length;
+    }
+    return Tag(8, start + tables + end) + Tag(6, U16(id) + start + header + jpeg.mid(at));
+}
+
+QByteArray JpegWithAlpha(int id, const QByteArray& jpeg, int width, int height, int alpha)
+{
+    const QByteArray plane(width * height, char(alpha));
+    uLongf size = compressBound(static_cast<uLong>(plane.size()));
+    QByteArray packed(static_cast<qsizetype>(size), '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(plane.constData()),
+              static_cast<uLong>(plane.size()), 9);
+    packed.resize(static_cast<qsizetype>(size));
+    return Tag(35, U16(id) + U32(static_cast<std::uint32_t>(jpeg.size())) + jpeg + packed);
+}
+
 QByteArray BitmapShape(int id, int bitmapId, const QRect& pixels, int scale, bool repeat, bool smooth)
 {
     BitWriter writer;

@@ -62,6 +62,11 @@ QByteArray DeviceFontText(int id, const QRect& box, int height, const QColor& co
 
 // DefineBitsLossless (or Lossless2 `withAlpha`, premultiplied) of 32-bit pixels, row by row.
 QByteArray LosslessBitmap(int id, bool withAlpha, int width, int height, const std::vector<QRgb>& pixels);
+// A JPEG file as DefineBits stores it: JPEGTables with its quantisation and Huffman
+// tables, and DefineBits with the rest.
+QByteArray JpegWithSharedTables(int id, const QByteArray& jpeg);
+// DefineBitsJPEG3: a JPEG file with a separate alpha plane of one value.
+QByteArray JpegWithAlpha(int id, const QByteArray& jpeg, int width, int height, int alpha);
 // DefineShape3 of a rectangle (pixels) filled with bitmap `bitmapId`, each bitmap pixel
 // `scale` stage pixels wide, tiled when `repeat`, filtered when `smooth`.
 QByteArray BitmapShape(int id, int bitmapId, const QRect& pixels, int scale, bool repeat, bool smooth);

@@ -6,6 +6,9 @@
 #include "platform/flash/SwfRenderer.h"
 
 #include "SwfBuilder.h"
+#include "TestFiles.h"
+
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -321,6 +324,42 @@ TEST(FlashPlayer, LosslessBitmapsFillShapes)
             EXPECT_NEAR(pixel.green(), qGreen(color), 2) << at.x() << "," << at.y();
             EXPECT_NEAR(pixel.blue(), qBlue(color), 2) << at.x() << "," << at.y();
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FlashPlayer, JpegBitmapsWithSharedTablesAndAlpha)
+{
+    using namespace swfbuilder;
+    // A 40x40 JPEG of one colour, written by ffmpeg.
+    const QString jpegPath = testfiles::MakeTempFolder() + "/colour.jpg";
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0x2050d0:s=40x40", "-frames:v", "1",
+                            "-q:v", "2", jpegPath});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    ASSERT_EQ(ffmpeg.exitCode(), 0);
+    const QByteArray jpeg = testfiles::ReadFile(jpegPath);
+    const struct {
+        const char* name;
+        QByteArray bitmap;
+        QColor expected;
+    } cases[] = {
+        {"DefineBits with JPEGTables", JpegWithSharedTables(1, jpeg), QColor(0x20, 0x50, 0xd0)},
+        {"DefineBitsJPEG3 at half alpha over white", JpegWithAlpha(1, jpeg, 40, 40, 128),
+         QColor((0x20 + 255) / 2, (0x50 + 255) / 2, (0xd0 + 255) / 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image = RenderStage(c.bitmap + BitmapShape(2, 1, QRect(10, 10, 80, 80), 2, false, true) +
+                                         PlaceObject(1, 2) + ShowFrame());
+        const QColor pixel = image.pixelColor(50, 50);
+        EXPECT_NEAR(pixel.red(), c.expected.red(), 6);
+        EXPECT_NEAR(pixel.green(), c.expected.green(), 6);
+        EXPECT_NEAR(pixel.blue(), c.expected.blue(), 6);
+        EXPECT_EQ(image.pixel(5, 5), qRgb(255, 255, 255));
     }
 }
 
