@@ -343,6 +343,32 @@ QByteArray JpegWithAlpha(int id, const QByteArray& jpeg, int width, int height, 
     return Tag(35, U16(id) + U32(static_cast<std::uint32_t>(jpeg.size())) + jpeg + packed);
 }
 
+QByteArray RadialGradientSquare(int id, const QRect& pixels, const QColor& inner, const QColor& outer, int spread,
+                                bool linearRgb)
+{
+    BitWriter writer;
+    Rect(writer, Twips(pixels));
+    QByteArray body = U16(id) + writer.Take() + QByteArray::fromHex("0112");
+    // The gradient square spans 32768 twips: scale it to the square's side.
+    const std::int64_t fixedScale = std::int64_t(pixels.width()) * kTwips * 65536 / 32768;
+    const int scaleBits = SignedBits(fixedScale);
+    writer.Bits(1, 1);
+    writer.Bits(scaleBits, 5);
+    writer.Bits(fixedScale, scaleBits);
+    writer.Bits(fixedScale, scaleBits);
+    writer.Bits(0, 1);
+    const QPoint centre = Twips(pixels).center() + QPoint(1, 1);
+    const int moveBits = std::max(SignedBits(centre.x()), SignedBits(centre.y()));
+    writer.Bits(moveBits, 5);
+    writer.Bits(centre.x(), moveBits);
+    writer.Bits(centre.y(), moveBits);
+    body += writer.Take();
+    body += QByteArray(1, char((spread << 6) | ((linearRgb ? 1 : 0) << 4) | 2));
+    body += QByteArray(1, char(0)) + Rgba(inner) + QByteArray(1, char(255)) + Rgba(outer) + QByteArray(1, '\0');
+    RectangleRecords(writer, Twips(pixels), 1, 0x04);
+    return Tag(32, body + writer.Take());
+}
+
 QByteArray BitmapShape(int id, int bitmapId, const QRect& pixels, int scale, bool repeat, bool smooth)
 {
     BitWriter writer;

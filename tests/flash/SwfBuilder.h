@@ -67,6 +67,11 @@ QByteArray LosslessBitmap(int id, bool withAlpha, int width, int height, const s
 QByteArray JpegWithSharedTables(int id, const QByteArray& jpeg);
 // DefineBitsJPEG3: a JPEG file with a separate alpha plane of one value.
 QByteArray JpegWithAlpha(int id, const QByteArray& jpeg, int width, int height, int alpha);
+// DefineShape3 of a square (pixels) filled with a radial gradient from `inner` at the
+// centre to `outer` at the inscribed circle; spread 0 pad, 1 reflect, 2 repeat;
+// interpolation in linear light when `linearRgb`.
+QByteArray RadialGradientSquare(int id, const QRect& pixels, const QColor& inner, const QColor& outer, int spread,
+                                bool linearRgb);
 // DefineShape3 of a rectangle (pixels) filled with bitmap `bitmapId`, each bitmap pixel
 // `scale` stage pixels wide, tiled when `repeat`, filtered when `smooth`.
 QByteArray BitmapShape(int id, int bitmapId, const QRect& pixels, int scale, bool repeat, bool smooth);

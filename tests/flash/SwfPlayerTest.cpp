@@ -364,3 +364,37 @@ TEST(FlashPlayer, JpegBitmapsWithSharedTablesAndAlpha)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FlashPlayer, RadialGradientsSpreadAndInterpolate)
+{
+    using namespace swfbuilder;
+    // Square 0..100 with its circle of radius 50 around (50, 50): the corner (3, 3) lies
+    // at 1.33 radii, the point (75, 50) at half a radius.
+    const struct {
+        const char* name;
+        int spread;
+        bool linearRgb;
+        QPoint at;
+        QColor expected;
+    } cases[] = {
+        {"centre", 0, false, {50, 50}, QColor(255, 0, 0)},
+        {"pad beyond the circle", 0, false, {3, 3}, QColor(0, 0, 255)},
+        {"reflect beyond the circle", 1, false, {3, 3}, QColor(85, 0, 170)},
+        {"repeat beyond the circle", 2, false, {3, 3}, QColor(170, 0, 85)},
+        {"half way in sRGB", 0, false, {75, 50}, QColor(128, 0, 127)},
+        {"half way in linear light", 0, true, {75, 50}, QColor(188, 0, 188)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image = RenderStage(RadialGradientSquare(1, QRect(0, 0, 100, 100), Qt::red, Qt::blue, c.spread, c.linearRgb) +
+                                         PlaceObject(1, 1) + ShowFrame());
+        const QColor pixel = image.pixelColor(c.at);
+        EXPECT_NEAR(pixel.red(), c.expected.red(), 10);
+        EXPECT_NEAR(pixel.green(), c.expected.green(), 10);
+        EXPECT_NEAR(pixel.blue(), c.expected.blue(), 10);
+    }
+}
+
+}  // namespace
