@@ -24,6 +24,11 @@ packages=(
   libvips-tools
   libwmf-dev libemf2svg-dev fonts-urw-base35  # libwmf draws nothing without the URW fonts
   inkscape
+  # SWF tests: a third-party SWF tag parser to compare the tag listing with
+  python3-yaswfp
+  # SWF tests: vector movies written by the FreeHEP SWF writer, driven by a small Java program
+  default-jdk-headless libfreehep-graphicsio-swf-java libfreehep-graphics2d-java
+  libfreehep-graphicsbase-java libfreehep-graphicsio-java libfreehep-io-java libfreehep-util-java
   # the demo package's pictures
   ukui-wallpapers
   # picsheet: the labels of the transition contact sheet

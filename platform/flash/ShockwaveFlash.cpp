@@ -1,0 +1,154 @@
+#include "platform/flash/ShockwaveFlash.h"
+
+#include "platform/flash/SwfMovieReader.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Frame rates outside this range (0 included, which some writers leave) are clamped.
+constexpr double kMinFrameRate = 1;
+constexpr double kMaxFrameRate = 120;
+
+QColor FromWindowsColor(int color)
+{
+    return QColor(color & 0xff, (color >> 8) & 0xff, (color >> 16) & 0xff);
+}
+
+}  // namespace
+
+TShockwaveFlash::TShockwaveFlash(QWidget* parent) : QWidget(parent)
+{
+    m_frameTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_frameTimer, &QTimer::timeout, this, &TShockwaveFlash::FrameTimerTimeout);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+TShockwaveFlash::~TShockwaveFlash() = default;
+
+void TShockwaveFlash::SetMovie(const QString& path)
+{
+    m_frameTimer.stop();
+    m_player.reset();
+    m_movie.reset();
+    m_error.clear();
+    m_moviePath = path;
+    SetReadyState(kReadyStateLoading);
+
+    const QUrl url(path);
+    const QString file = url.isLocalFile() ? url.toLocalFile() : path;
+    QString error;
+    auto movie = swf::LoadMovie(file, &error);
+    if (!movie) {
+        m_error = error;
+        update();
+        SetReadyState(kReadyStateError);
+        return;
+    }
+    m_movie = std::make_shared<const swf::Movie>(std::move(*movie));
+    m_player = std::make_unique<swf::Player>(m_movie);
+    const double rate = std::clamp(m_movie->frameRate, kMinFrameRate, kMaxFrameRate);
+    m_frameTimer.setInterval(static_cast<int>(std::lround(1000.0 / rate)));
+    update();
+    SetReadyState(kReadyStateComplete);
+}
+
+void TShockwaveFlash::Play()
+{
+    if (!m_player)
+        return;
+    m_player->SetPlaying(true);
+    m_frameTimer.start();
+}
+
+void TShockwaveFlash::Stop()
+{
+    m_frameTimer.stop();
+    if (m_player)
+        m_player->SetPlaying(false);
+}
+
+void TShockwaveFlash::GotoFrame(int frame)
+{
+    if (!m_player)
+        return;
+    m_player->GotoFrame(frame);
+    update();
+}
+
+int TShockwaveFlash::CurrentFrame() const
+{
+    return m_player ? std::max(0, m_player->CurrentFrame()) : 0;
+}
+
+int TShockwaveFlash::FrameCount() const
+{
+    return m_movie ? m_movie->FrameCount() : 0;
+}
+
+void TShockwaveFlash::SetBackgroundColor(int color)
+{
+    m_backgroundColor = color;
+    update();
+}
+
+void TShockwaveFlash::FrameTimerTimeout()
+{
+    if (!m_player)
+        return;
+    // A still movie (one frame, nothing animating) is not drawn again.
+    if (m_player->Tick())
+        update();
+    emit FrameEntered(CurrentFrame());
+}
+
+void TShockwaveFlash::SetReadyState(int state)
+{
+    m_readyState = state;
+    emit OnReadyStateChange(state);
+}
+
+QColor TShockwaveFlash::StageColor() const
+{
+    if (m_backgroundColor >= 0)
+        return FromWindowsColor(m_backgroundColor);
+    return m_player ? m_player->Background() : QColor(Qt::black);
+}
+
+void TShockwaveFlash::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), StageColor());
+    if (!m_player)
+        return;
+    const QRectF target = swf::FitStage(m_movie->stageTwips.size().toSizeF(), QRectF(rect()));
+    m_renderer.Render(painter, *m_player, target);
+}
+
+void TShockwaveFlash::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    if (!m_menu || !m_player)
+        return;
+    QMenu menu(this);
+    QAction* play = menu.addAction(tr("Play"));
+    play->setCheckable(true);
+    play->setChecked(IsPlaying());
+    QAction* rewind = menu.addAction(tr("Rewind"));
+    QAction* forward = menu.addAction(tr("Forward"));
+    QAction* back = menu.addAction(tr("Back"));
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == play)
+        IsPlaying() ? Stop() : Play();
+    else if (chosen == rewind)
+        GotoFrame(0);
+    else if (chosen == forward)
+        GotoFrame(CurrentFrame() + 1);
+    else if (chosen == back)
+        GotoFrame(CurrentFrame() - 1);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Caps on what a SWF file may claim. A file that declares more is refused with a clear
+// error instead of making the player allocate or loop on the file's word.
+#include <cstdint>
+
+namespace swf {
+
+// Uncompressed movie length (the header's declared length is never trusted beyond this).
+inline constexpr std::int64_t kMaxMovieBytes = 256 * 1024 * 1024;
+// Stage size in pixels per side (the header's frame rectangle, twips / 20).
+inline constexpr int kMaxStagePixels = 16384;
+// Bitmap side and pixel count.
+inline constexpr int kMaxBitmapSide = 8192;
+inline constexpr std::int64_t kMaxBitmapPixels = 32LL * 1024 * 1024;
+// All bitmaps of a movie together, decoded (4 bytes a pixel).
+inline constexpr std::int64_t kMaxMovieBitmapPixels = 128LL * 1024 * 1024;
+// DefineSprite inside DefineSprite, and sprites placed inside sprites while drawing.
+inline constexpr int kMaxSpriteNesting = 16;
+// Sprite timelines alive at once in one player.
+inline constexpr int kMaxLiveSprites = 4096;
+// Frame-control actions run in one tick, and go-to chains (a frame whose actions jump to a
+// frame whose actions jump again) followed in one tick.
+inline constexpr int kMaxActionsPerTick = 10000;
+inline constexpr int kMaxGotoChain = 64;
+// Frames in one timeline.
+inline constexpr int kMaxFrames = 1 << 20;
+
+}  // namespace swf

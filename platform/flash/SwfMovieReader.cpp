@@ -1,0 +1,394 @@
+#include "platform/flash/SwfMovieReader.h"
+
+#include "platform/flash/SwfActionReader.h"
+#include "platform/flash/SwfBitmapReader.h"
+#include "platform/flash/SwfContainer.h"
+#include "platform/flash/SwfHeader.h"
+#include "platform/flash/SwfLimits.h"
+#include "platform/flash/SwfMorphReader.h"
+#include "platform/flash/SwfShapeReader.h"
+#include "platform/flash/SwfTextReader.h"
+
+#include <QFile>
+#include <QHash>
+
+namespace swf {
+namespace {
+
+enum TagCode {
+    kEnd = 0,
+    kShowFrame = 1,
+    kDefineShape = 2,
+    kPlaceObject = 4,
+    kRemoveObject = 5,
+    kJpegTables = 8,
+    kSetBackgroundColor = 9,
+    kDoAction = 12,
+    kDefineShape2 = 22,
+    kPlaceObject2 = 26,
+    kRemoveObject2 = 28,
+    kDefineShape3 = 32,
+    kDefineSprite = 39,
+    kFrameLabel = 43,
+    kPlaceObject3 = 70,
+    kDefineShape4 = 83,
+};
+
+const QHash<int, QString>& TagNames()
+{
+    static const QHash<int, QString> names = {
+        {0, "End"}, {1, "ShowFrame"}, {2, "DefineShape"}, {4, "PlaceObject"}, {5, "RemoveObject"},
+        {6, "DefineBits"}, {7, "DefineButton"}, {8, "JPEGTables"}, {9, "SetBackgroundColor"},
+        {10, "DefineFont"}, {11, "DefineText"}, {12, "DoAction"}, {13, "DefineFontInfo"},
+        {14, "DefineSound"}, {15, "StartSound"}, {17, "DefineButtonSound"}, {18, "SoundStreamHead"},
+        {19, "SoundStreamBlock"}, {20, "DefineBitsLossless"}, {21, "DefineBitsJPEG2"},
+        {22, "DefineShape2"}, {23, "DefineButtonCxform"}, {24, "Protect"}, {26, "PlaceObject2"},
+        {28, "RemoveObject2"}, {32, "DefineShape3"}, {33, "DefineText2"}, {34, "DefineButton2"},
+        {35, "DefineBitsJPEG3"}, {36, "DefineBitsLossless2"}, {37, "DefineEditText"},
+        {39, "DefineSprite"}, {43, "FrameLabel"}, {45, "SoundStreamHead2"}, {46, "DefineMorphShape"},
+        {48, "DefineFont2"}, {56, "ExportAssets"}, {57, "ImportAssets"}, {58, "EnableDebugger"},
+        {59, "DoInitAction"}, {60, "DefineVideoStream"}, {61, "VideoFrame"}, {62, "DefineFontInfo2"},
+        {64, "EnableDebugger2"}, {65, "ScriptLimits"}, {66, "SetTabIndex"}, {69, "FileAttributes"},
+        {70, "PlaceObject3"}, {71, "ImportAssets2"}, {73, "DefineFontAlignZones"},
+        {74, "CSMTextSettings"}, {75, "DefineFont3"}, {76, "SymbolClass"}, {77, "Metadata"},
+        {78, "DefineScalingGrid"}, {82, "DoABC"}, {83, "DefineShape4"}, {84, "DefineMorphShape2"},
+        {86, "DefineSceneAndFrameLabelData"}, {87, "DefineBinaryData"}, {88, "DefineFontName"},
+        {89, "StartSound2"}, {90, "DefineBitsJPEG4"}, {91, "DefineFont4"},
+    };
+    return names;
+}
+
+PlaceCommand ReadPlaceObject(int code, BitReader& reader)
+{
+    PlaceCommand place;
+    if (code == kPlaceObject) {
+        place.characterId = reader.U16();
+        place.depth = reader.U16();
+        place.matrix = ReadMatrix(reader);
+        if (reader.Remaining() > 0)
+            place.colorTransform = ReadColorTransform(reader, false);
+        return place;
+    }
+    const std::uint8_t flags = reader.U8();
+    std::uint8_t moreFlags = 0;
+    if (code == kPlaceObject3)
+        moreFlags = reader.U8();
+    place.move = flags & 0x01;
+    place.depth = reader.U16();
+    const bool hasCharacter = flags & 0x02;
+    if (code == kPlaceObject3 && ((moreFlags & 0x08) || ((moreFlags & 0x10) && hasCharacter)))
+        reader.String();  // class name
+    if (hasCharacter)
+        place.characterId = reader.U16();
+    if (flags & 0x04)
+        place.matrix = ReadMatrix(reader);
+    if (flags & 0x08)
+        place.colorTransform = ReadColorTransform(reader, true);
+    if (flags & 0x10)
+        place.ratio = reader.U16();
+    if (flags & 0x20)
+        place.name = reader.String();
+    if (flags & 0x40)
+        place.clipDepth = reader.U16();
+    // Filters, blend modes, bitmap caching and clip actions follow; they are not drawn.
+    return place;
+}
+
+// Reads the tags of one timeline: the movie's, or a sprite's (nesting > 0).
+class TimelineReader {
+public:
+    TimelineReader(Movie& movie, QString* error, std::vector<TagInfo>* tags)
+        : m_movie(movie), m_error(error), m_tags(tags)
+    {
+    }
+
+    // False with an error for a fault that refuses the whole movie.
+    bool Read(BitReader& reader, Timeline& timeline, int nesting, std::int64_t baseOffset)
+    {
+        if (nesting > kMaxSpriteNesting)
+            return Fail(QStringLiteral("SWF: sprites nested deeper than %1 levels").arg(kMaxSpriteNesting));
+        std::vector<FrameCommand> pending;
+        while (!reader.AtEnd()) {
+            const std::int64_t offset = reader.Position();
+            const std::uint16_t header = reader.U16();
+            const int code = header >> 6;
+            std::int64_t length = header & 0x3f;
+            if (length == 0x3f)
+                length = reader.U32();
+            if (reader.Failed() || length > reader.Remaining()) {
+                m_movie.truncated = true;
+                break;
+            }
+            BitReader body = reader.Sub(length);
+            if (m_tags && nesting == 0)
+                m_tags->push_back({code, baseOffset + offset, length});
+            if (code == kEnd)
+                break;
+            if (code == kShowFrame) {
+                if (static_cast<int>(timeline.frames.size()) >= kMaxFrames)
+                    return Fail(QStringLiteral("SWF: more than %1 frames").arg(kMaxFrames));
+                if (nesting == 0)
+                    ++m_mainFrame;
+                timeline.frames.push_back(std::move(pending));
+                pending.clear();
+                continue;
+            }
+            if (!ReadTag(code, body, timeline, pending, nesting))
+                return false;
+        }
+        // Commands after the last ShowFrame are shown only by a movie that has no frame.
+        if (timeline.frames.empty())
+            timeline.frames.push_back(std::move(pending));
+        return true;
+    }
+
+private:
+    bool Fail(const QString& text)
+    {
+        if (m_error)
+            *m_error = text;
+        return false;
+    }
+
+    void Define(std::uint16_t id, Character character)
+    {
+        ResolveReferences(character);
+        const bool again = m_keys.contains(id);
+        const CharacterKey key = again ? m_nextKey++ : id;
+        if (again) {
+            auto& definitions = m_movie.redefinitions[id];
+            if (definitions.empty())
+                definitions.emplace_back(m_firstFrame[id], m_keys[id]);
+            definitions.emplace_back(m_mainFrame, key);
+        } else {
+            m_firstFrame[id] = m_mainFrame;
+        }
+        m_keys[id] = key;
+        m_movie.characters[key] = std::make_shared<const Character>(std::move(character));
+    }
+
+    // The key of the definition of `id` read last: what the file means by `id` here.
+    CharacterKey Resolve(CharacterKey id) const
+    {
+        const auto found = m_keys.find(static_cast<std::uint16_t>(id));
+        return found == m_keys.end() ? id : found->second;
+    }
+
+    void ResolveReferences(Character& character) const
+    {
+        // Bitmap fills keep their ids: they are resolved when drawn (Movie::KeyAt).
+        if (auto* text = std::get_if<StaticText>(&character)) {
+            for (auto& run : text->runs)
+                run.fontId = Resolve(run.fontId);
+        } else if (auto* edit = std::get_if<EditText>(&character)) {
+            if (edit->fontId)
+                edit->fontId = Resolve(*edit->fontId);
+        }
+    }
+
+    bool ReadTag(int code, BitReader& body, Timeline& timeline, std::vector<FrameCommand>& pending, int nesting)
+    {
+        const int version = m_movie.version;
+        switch (code) {
+        case kDefineShape:
+        case kDefineShape2:
+        case kDefineShape3:
+        case kDefineShape4: {
+            const std::uint16_t id = body.U16();
+            ReadRect(body);
+            const int shapeVersion = code == kDefineShape ? 1 : code == kDefineShape2 ? 2 : code == kDefineShape3 ? 3 : 4;
+            bool windingFill = false;
+            if (shapeVersion == 4) {
+                ReadRect(body);
+                windingFill = body.U8() & 0x04;  // then the stroke scaling flags
+            }
+            ShapeRecords records = ReadShapeWithStyle(body, shapeVersion);
+            records.windingFill = windingFill;
+            Define(id, BuildShape(records));
+            break;
+        }
+        case kPlaceObject:
+        case kPlaceObject2:
+        case kPlaceObject3: {
+            PlaceCommand place = ReadPlaceObject(code, body);
+            if (place.characterId)
+                place.characterId = Resolve(*place.characterId);
+            if (!body.Failed() || code == kPlaceObject)
+                pending.emplace_back(std::move(place));
+            break;
+        }
+        case kRemoveObject:
+            body.U16();
+            pending.emplace_back(RemoveCommand{body.U16()});
+            break;
+        case kRemoveObject2:
+            pending.emplace_back(RemoveCommand{body.U16()});
+            break;
+        case kSetBackgroundColor: {
+            const QColor color = ReadRgb(body);
+            if (!body.Failed()) {
+                pending.emplace_back(BackgroundCommand{color});
+                if (nesting == 0 && !m_sawBackground) {
+                    m_movie.background = color;
+                    m_sawBackground = true;
+                }
+            }
+            break;
+        }
+        case kJpegTables:
+            m_jpegTables = body.Bytes(body.Remaining());
+            break;
+        case kDefineBits:
+        case kDefineBitsLossless:
+        case kDefineBitsJpeg2:
+        case kDefineBitsJpeg3:
+        case kDefineBitsLossless2:
+        case kDefineBitsJpeg4: {
+            const std::uint16_t id = body.U16();
+            QString bitmapError;
+            bool overCap = false;
+            auto bitmap = ReadBitmap(code, body, m_jpegTables, &bitmapError, &overCap);
+            if (bitmap) {
+                m_bitmapPixels += std::int64_t(bitmap->image.width()) * bitmap->image.height();
+                if (m_bitmapPixels > kMaxMovieBitmapPixels)
+                    return Fail(QStringLiteral("SWF: bitmaps of more than %1 pixels in all").arg(kMaxMovieBitmapPixels));
+                Define(id, std::move(*bitmap));
+            }
+            else if (overCap)
+                return Fail(bitmapError);
+            break;
+        }
+        case kDefineSprite: {
+            const std::uint16_t id = body.U16();
+            body.U16();  // frame count: the ShowFrame tags are counted instead
+            Sprite sprite;
+            if (!Read(body, sprite.timeline, nesting + 1, 0))
+                return false;
+            Define(id, std::move(sprite));
+            break;
+        }
+        case kFrameLabel: {
+            const QByteArray label = body.String();
+            if (!body.Failed())
+                timeline.labels.emplace(label, static_cast<int>(timeline.frames.size()));
+            break;
+        }
+        case kDoAction:
+            pending.emplace_back(ReadActions(body));
+            break;
+        case kDefineMorphShape:
+        case kDefineMorphShape2: {
+            const std::uint16_t id = body.U16();
+            Define(id, ReadMorphShape(code, body));
+            break;
+        }
+        case kDefineFont:
+        case kDefineFont2:
+        case kDefineFont3: {
+            const std::uint16_t id = body.U16();
+            Define(id, ReadFont(code, body));
+            break;
+        }
+        case kDefineFontInfo:
+        case kDefineFontInfo2: {
+            const std::uint16_t id = body.U16();
+            if (const auto* font = std::get_if<Font>(m_movie.Find(Resolve(id)))) {
+                Font updated = *font;
+                ReadFontInfo(code, body, version, updated);
+                Define(id, std::move(updated));
+            }
+            break;
+        }
+        case kDefineText:
+        case kDefineText2: {
+            const std::uint16_t id = body.U16();
+            Define(id, ReadStaticText(code, body));
+            break;
+        }
+        case kDefineEditText: {
+            const std::uint16_t id = body.U16();
+            Define(id, ReadEditText(body, version));
+            break;
+        }
+        default:
+            break;  // not drawn: skipped by its length
+        }
+        return true;
+    }
+
+    Movie& m_movie;
+    QString* m_error;
+    std::vector<TagInfo>* m_tags;
+    QByteArray m_jpegTables;
+    bool m_sawBackground = false;
+    std::map<std::uint16_t, CharacterKey> m_keys;
+    std::map<std::uint16_t, int> m_firstFrame;
+    int m_mainFrame = 0;
+    CharacterKey m_nextKey = 0x10000;
+    std::int64_t m_bitmapPixels = 0;
+};
+
+}  // namespace
+
+QString TagName(int code)
+{
+    return TagNames().value(code, QStringLiteral("Unknown"));
+}
+
+const Character* Movie::Find(CharacterKey key) const
+{
+    const auto found = characters.find(key);
+    return found == characters.end() ? nullptr : found->second.get();
+}
+
+CharacterKey Movie::KeyAt(CharacterKey id, int frame) const
+{
+    const auto found = id <= 0xffff ? redefinitions.find(static_cast<std::uint16_t>(id)) : redefinitions.end();
+    if (found == redefinitions.end())
+        return id;
+    CharacterKey key = found->second.front().second;
+    for (const auto& [definedIn, definition] : found->second)
+        if (definedIn <= frame)
+            key = definition;
+    return key;
+}
+
+std::optional<Movie> ReadMovie(const QByteArray& file, QString* error, std::vector<TagInfo>* tags)
+{
+    auto container = OpenContainer(file, error);
+    if (!container)
+        return std::nullopt;
+    BitReader reader(container->body);
+    const auto header = ReadBodyHeader(reader, error);
+    if (!header)
+        return std::nullopt;
+    Movie movie;
+    movie.version = container->version;
+    movie.stageTwips = header->frameTwips;
+    movie.frameRate = header->frameRate;
+    movie.truncated = container->truncated;
+    const std::int64_t tagsAt = reader.Position();
+    BitReader tagReader = reader.Sub(reader.Remaining());
+    TimelineReader timelineReader(movie, error, tags);
+    if (!timelineReader.Read(tagReader, movie.timeline, 0, 8 + tagsAt))
+        return std::nullopt;
+    return movie;
+}
+
+std::optional<Movie> LoadMovie(const QString& path, QString* error, std::vector<TagInfo>* tags)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("SWF: cannot open %1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    if (file.size() > kMaxMovieBytes) {
+        if (error)
+            *error = QStringLiteral("SWF: file of %1 bytes exceeds the cap of %2").arg(file.size()).arg(kMaxMovieBytes);
+        return std::nullopt;
+    }
+    return ReadMovie(file.readAll(), error, tags);
+}
+
+}  // namespace swf

@@ -1,0 +1,59 @@
+#pragma once
+// Draws the current frame of a player with QPainter: shapes with their fills and strokes,
+// bitmaps, morph shapes at their ratio, sprites, static and edit text, colour transforms
+// and clip-depth masks.
+#include "platform/flash/SwfPlayer.h"
+
+#include <QPainter>
+#include <map>
+#include <tuple>
+
+namespace swf {
+
+// The largest rectangle of the stage's aspect ratio inside `box`, centred in it.
+QRectF FitStage(const QSizeF& stage, const QRectF& box);
+
+class Renderer {
+public:
+    // Draws the stage (without its background) scaled into `target`, clipped to it.
+    void Render(QPainter& painter, const Player& player, const QRectF& target);
+
+private:
+    void DrawTimeline(QPainter& painter, const TimelineState& state, const QTransform& world,
+                      const ColorTransform& colors, int nesting);
+    void DrawObject(QPainter& painter, const DisplayObject& object, const QTransform& world,
+                    const ColorTransform& colors, int nesting);
+    void DrawShape(QPainter& painter, const BuiltShape& shape, const QTransform& world, const ColorTransform& colors);
+    void DrawShapeDirect(QPainter& painter, const BuiltShape& shape, const QTransform& world,
+                         const ColorTransform& colors);
+    bool DrawCachedShape(QPainter& painter, const BuiltShape& shape, const QTransform& world);
+    void ClearCaches();
+    void DrawBitmapFill(QPainter& painter, const FillStyle& fill, const QPainterPath& path,
+                        const QTransform& world, const ColorTransform& colors);
+    void DrawStaticText(QPainter& painter, const StaticText& text, const QTransform& world, const ColorTransform& colors);
+    void DrawEditText(QPainter& painter, const EditText& text, const QTransform& world, const ColorTransform& colors);
+    QBrush MakeBrush(const FillStyle& fill, const ColorTransform& colors) const;
+    // The area an object covers, in the coordinates of `world`, for masks.
+    QPainterPath Outline(const DisplayObject& object, const QTransform& world, int nesting);
+    const BuiltShape& Morph(CharacterKey key, const MorphShape& morph, int ratio);
+
+    const Movie* m_movie = nullptr;
+    std::shared_ptr<const Movie> m_heldMovie;  // keeps the cache keys' shapes alive
+    int m_frame = 0;  // of the main timeline, for references resolved at draw time
+    std::map<std::pair<CharacterKey, int>, BuiltShape> m_morphCache;
+
+    // Antialiasing dominates the cost of small shapes, so shapes drawn without a colour
+    // transform are kept as antialiased images for their transform (translation to a
+    // quarter pixel): a frame whose shapes did not change is then drawn by copying them.
+    // An image is made the second time a shape is drawn with the same transform, so that
+    // shapes whose transform changes every frame cost no more than drawing them.
+    struct ShapeImage {
+        QImage image;  // null: seen once, drawn directly
+        QPoint origin;  // of the image, relative to the whole-pixel part of the translation
+    };
+    using ShapeImageKey = std::tuple<const BuiltShape*, double, double, double, double, int, int>;
+    std::map<ShapeImageKey, ShapeImage> m_shapeImages;
+    std::int64_t m_shapeImageBytes = 0;
+};
+
+}  // namespace swf

@@ -1,0 +1,184 @@
+// The Flash control as the show uses it: loading and ready states, the frame counter while
+// playing (growing, wrapping, stopping), drawing with the background colour, the menu,
+// and the start-up probe.
+#include "platform/flash/FlashProbe.h"
+#include "platform/flash/ShockwaveFlash.h"
+
+#include "SwfBuilder.h"
+#include "SwfFixtures.h"
+#include "TestFiles.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace swfbuilder;
+
+QString WriteMovie(const QByteArray& bytes)
+{
+    const QString path = testfiles::MakeTempFolder() + "/movie.swf";
+    testfiles::WriteFile(path, bytes);
+    return path;
+}
+
+std::vector<int> ReadyStates(const QSignalSpy& spy)
+{
+    std::vector<int> states;
+    for (const auto& arguments : spy)
+        states.push_back(arguments.at(0).toInt());
+    return states;
+}
+
+// Plays until `ticks` frames have been entered and returns the frame after each.
+std::vector<int> PlayTicks(TShockwaveFlash& flash, int ticks)
+{
+    QSignalSpy entered(&flash, &TShockwaveFlash::FrameEntered);
+    flash.Play();
+    while (entered.count() < ticks)
+        if (!entered.wait(5000))
+            break;
+    flash.Stop();
+    std::vector<int> frames;
+    for (int i = 0; i < ticks && i < entered.count(); ++i)
+        frames.push_back(entered.at(i).at(0).toInt());
+    return frames;
+}
+
+TEST(ShockwaveFlash, ReportsCompleteForAMovieAndErrorOtherwise)
+{
+    const QString folder = testfiles::MakeTempFolder();
+    const QString movie = swffixtures::MakeFfmpegSwf(folder, "movie.swf", 64, 48, 25, 5);
+    const QString garbage = WriteMovie("not a movie at all");
+    const struct {
+        const char* name;
+        QString path;
+        std::vector<int> states;
+        int frames;
+    } cases[] = {
+        {"ffmpeg movie", movie, {0, 4}, 5},
+        {"file: address", QUrl::fromLocalFile(movie).toString(), {0, 4}, 5},
+        {"missing file", folder + "/absent.swf", {0, -1}, 0},
+        {"not a movie", garbage, {0, -1}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TShockwaveFlash flash;
+        QSignalSpy spy(&flash, &TShockwaveFlash::OnReadyStateChange);
+        flash.SetMovie(c.path);
+        EXPECT_EQ(ReadyStates(spy), c.states);
+        EXPECT_EQ(flash.ReadyState(), c.states.back());
+        EXPECT_EQ(flash.Movie(), c.path);
+        EXPECT_EQ(flash.FrameCount(), c.frames);
+        EXPECT_EQ(flash.CurrentFrame(), 0);
+        EXPECT_EQ(flash.ErrorString().isEmpty(), c.states.back() == 4);
+    }
+}
+
+TEST(ShockwaveFlash, CurrentFrameGrowsWrapsAndStops)
+{
+    const QString folder = testfiles::MakeTempFolder();
+    const QByteArray square = RectangleShape(1, QRect(0, 0, 10, 10), Qt::red);
+    const struct {
+        const char* name;
+        QString path;
+        std::vector<int> frames;
+    } cases[] = {
+        {"looping ffmpeg movie", swffixtures::MakeFfmpegSwf(folder, "loop.swf", 64, 48, 50, 4), {1, 2, 3, 0, 1, 2, 3, 0}},
+        {"one-frame ffmpeg movie", swffixtures::MakeFfmpegSwf(folder, "one.swf", 64, 48, 50, 1), {0, 0, 0}},
+        {"stop action in frame 2",
+         WriteMovie(Movie(64, 48, 50, square + PlaceObject(1, 1) + ShowFrame() + ShowFrame() + StopAction() + ShowFrame() + ShowFrame())),
+         {1, 2, 2, 2, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TShockwaveFlash flash;
+        flash.SetMovie(c.path);
+        ASSERT_EQ(flash.ReadyState(), TShockwaveFlash::kReadyStateComplete) << flash.ErrorString().toStdString();
+        EXPECT_EQ(PlayTicks(flash, static_cast<int>(c.frames.size())), c.frames);
+        EXPECT_FALSE(flash.IsPlaying());
+    }
+}
+
+TEST(ShockwaveFlash, StopFreezesAndGotoFrameRewinds)
+{
+    TShockwaveFlash flash;
+    flash.SetMovie(swffixtures::MakeFfmpegSwf(testfiles::MakeTempFolder(), "m.swf", 64, 48, 50, 5));
+    PlayTicks(flash, 3);
+    EXPECT_EQ(flash.CurrentFrame(), 3);
+    QSignalSpy entered(&flash, &TShockwaveFlash::FrameEntered);
+    EXPECT_FALSE(entered.wait(100));  // stopped: the clock does not tick
+    flash.GotoFrame(0);
+    EXPECT_EQ(flash.CurrentFrame(), 0);
+    flash.GotoFrame(99);
+    EXPECT_EQ(flash.CurrentFrame(), 4);
+    flash.GotoFrame(-3);
+    EXPECT_EQ(flash.CurrentFrame(), 0);
+}
+
+TEST(ShockwaveFlash, DrawsTheStageCentredOnTheBackgroundColour)
+{
+    // A 100x100 stage with a blue background, filled by a green square.
+    const QString path = WriteMovie(Movie(100, 100, 10, SetBackground(Qt::blue) +
+                                                           RectangleShape(1, QRect(0, 0, 100, 100), Qt::green) +
+                                                           PlaceObject(1, 1) + ShowFrame()));
+    const struct {
+        const char* name;
+        int backgroundColor;
+        QRgb sides;
+    } cases[] = {
+        {"movie's colour", TShockwaveFlash::kMovieBackground, qRgb(0, 0, 255)},
+        {"black, as the show sets it", 0, qRgb(0, 0, 0)},
+        {"red in 0x00BBGGRR", 0x0000ff, qRgb(255, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TShockwaveFlash flash;
+        flash.resize(400, 100);
+        flash.SetBackgroundColor(c.backgroundColor);
+        flash.SetMovie(path);
+        const QImage image = flash.grab().toImage();
+        EXPECT_EQ(image.pixel(20, 50), c.sides);
+        EXPECT_EQ(image.pixel(380, 50), c.sides);
+        EXPECT_EQ(image.pixel(200, 50), qRgb(0, 255, 0));  // stage: 100x100 at x 150
+        EXPECT_EQ(image.pixel(155, 95), qRgb(0, 255, 0));
+        EXPECT_EQ(image.pixel(145, 50), c.sides);
+    }
+}
+
+TEST(ShockwaveFlash, MenuShowsOnlyWhenAllowed)
+{
+    const QString path = swffixtures::MakeFfmpegSwf(testfiles::MakeTempFolder(), "m.swf", 64, 48, 10, 2);
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed ? "Menu true" : "Menu false");
+        TShockwaveFlash flash;
+        flash.resize(200, 150);
+        flash.show();
+        flash.SetMenu(allowed);
+        flash.SetMovie(path);
+        bool menuShown = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                menuShown = true;
+                popup->close();
+            }
+        });
+        closer.start(10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(50, 50), flash.mapToGlobal(QPoint(50, 50)));
+        QApplication::sendEvent(&flash, &event);
+        EXPECT_EQ(menuShown, allowed);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+}
+
+TEST(ShockwaveFlash, ProbeCreatesAndFreesTheControl)
+{
+    EXPECT_TRUE(ProbeFlashControl());
+}
+
+}  // namespace

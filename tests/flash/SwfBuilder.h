@@ -1,0 +1,82 @@
+#pragma once
+// A small writer of SWF tags for tests that need a movie with exactly one feature: a stop
+// action, a frame label, a sprite, a mask. Pixel-level rendering is checked against files
+// made by third-party writers (ffmpeg, FreeHEP) instead.
+#include <QByteArray>
+#include <QColor>
+#include <QRect>
+#include <cstdint>
+#include <vector>
+
+namespace swfbuilder {
+
+// Bits written most significant first, as SWF bit fields are.
+class BitWriter {
+public:
+    void Bits(std::int64_t value, int count);
+    void Flush();
+    QByteArray Take();
+
+private:
+    QByteArray m_bytes;
+    int m_byte = 0;
+    int m_used = 0;
+};
+
+QByteArray U16(int value);
+QByteArray U32(std::uint32_t value);
+// A tag with its short or long header.
+QByteArray Tag(int code, const QByteArray& body);
+
+// DefineShape3 of a rectangle (pixels) filled with one colour.
+QByteArray RectangleShape(int id, const QRect& pixels, const QColor& color);
+// PlaceObject2 of a new character at `depth`, moved by (x, y) pixels; with `clipDepth`
+// above 0 the object masks the depths up to it.
+QByteArray PlaceObject(int depth, int characterId, int x = 0, int y = 0, int clipDepth = 0);
+// PlaceObject2 that only moves the object at `depth`.
+QByteArray MoveObject(int depth, int x, int y);
+QByteArray RemoveObject(int depth);
+QByteArray ShowFrame();
+QByteArray SetBackground(const QColor& color);
+QByteArray FrameLabel(const QByteArray& label);
+// DoAction tags.
+QByteArray StopAction();
+QByteArray GotoFrameAction(int frame);
+QByteArray GotoLabelAction(const QByteArray& label);
+// DefineSprite with its own tags (an End tag is added).
+QByteArray Sprite(int id, int frameCount, const QByteArray& tags);
+
+// DefineMorphShape of a rectangle that moves from `start` to `end` (pixels) and changes
+// colour on the way; PlaceObject2 of it at a ratio (0..65535).
+QByteArray MorphRectangle(int id, const QRect& start, const QRect& end, const QColor& startColor,
+                          const QColor& endColor);
+QByteArray PlaceMorph(int depth, int characterId, int ratio);
+// PlaceObject2 of a new character with a colour transform: multipliers of 256 are 1.
+QByteArray PlaceWithColorTransform(int depth, int characterId, int redMultiply, int alphaMultiply, int redAdd);
+// DefineFont2 with one glyph, a full-em square, for the character `code`.
+QByteArray SquareFont(int id, char code);
+// DefineText of one glyph of `fontId` at (x, y) pixels (the baseline), `height` pixels.
+QByteArray OneGlyphText(int id, int fontId, int x, int y, int height, const QColor& color);
+// DefineEditText showing `text` in a device font, in the given box (pixels).
+QByteArray DeviceFontText(int id, const QRect& box, int height, const QColor& color, const QByteArray& text);
+
+// DefineBitsLossless (or Lossless2 `withAlpha`, premultiplied) of 32-bit pixels, row by row.
+QByteArray LosslessBitmap(int id, bool withAlpha, int width, int height, const std::vector<QRgb>& pixels);
+// A JPEG file as DefineBits stores it: JPEGTables with its quantisation and Huffman
+// tables, and DefineBits with the rest.
+QByteArray JpegWithSharedTables(int id, const QByteArray& jpeg);
+// DefineBitsJPEG3: a JPEG file with a separate alpha plane of one value.
+QByteArray JpegWithAlpha(int id, const QByteArray& jpeg, int width, int height, int alpha);
+// DefineShape3 of a square (pixels) filled with a radial gradient from `inner` at the
+// centre to `outer` at the inscribed circle; spread 0 pad, 1 reflect, 2 repeat;
+// interpolation in linear light when `linearRgb`.
+QByteArray RadialGradientSquare(int id, const QRect& pixels, const QColor& inner, const QColor& outer, int spread,
+                                bool linearRgb);
+// DefineShape3 of a rectangle (pixels) filled with bitmap `bitmapId`, each bitmap pixel
+// `scale` stage pixels wide, tiled when `repeat`, filtered when `smooth`.
+QByteArray BitmapShape(int id, int bitmapId, const QRect& pixels, int scale, bool repeat, bool smooth);
+
+// A stored (FWS) movie of the given stage size in pixels with the given tags and an End.
+QByteArray Movie(int width, int height, int rate, const QByteArray& tags, int declaredFrames = 0);
+
+}  // namespace swfbuilder

@@ -1,0 +1,43 @@
+// libFuzzer target for the SWF reader: the container, every tag reader, a few frames of
+// the timeline with its actions, and drawing into a small image.
+#include "platform/flash/SwfFrameImage.h"
+#include "platform/flash/SwfHeader.h"
+#include "platform/flash/SwfMovieReader.h"
+#include "platform/flash/SwfPlayer.h"
+#include "platform/flash/SwfRenderer.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_LOGGING_RULES", "qt.gui.imageio.jpeg=false", 1);  // corrupt JPEGs are expected here
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
+{
+    const QByteArray file = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QString error;
+    ParseSwfHeader(file, &error);
+    std::vector<swf::TagInfo> tags;
+    auto movie = swf::ReadMovie(file, &error, &tags);
+    if (!movie)
+        return 0;
+    auto shared = std::make_shared<const swf::Movie>(std::move(*movie));
+    swf::Player player(shared);
+    swf::Renderer renderer;
+    QImage image(48, 32, QImage::Format_ARGB32_Premultiplied);
+    for (int frame = 0; frame < 4; ++frame) {
+        QPainter painter(&image);
+        renderer.Render(painter, player, QRectF(image.rect()));
+        painter.end();
+        player.Tick();
+    }
+    player.GotoFrame(0);
+    return 0;
+}
