@@ -2,6 +2,7 @@
 
 #include "common/ErrorReportingApplication.h"
 #include "common/UnitGlobe.h"
+#include "platform/flash/FlashProbe.h"
 #include "platform/media/MediaControlProbe.h"
 #include "platform/system/LockFile.h"
 #include "platform/system/ProgramPath.h"
@@ -32,6 +33,7 @@ int RunSaver(int argc, char** argv)
 
     // Which media controls can be created on this machine; the parts that show media
     // consult these flags, and a missing control only clears its flag.
+    FlashAvailable = ProbeFlashControl();
     RealAvailable = ProbeRealControl();
     MediaPlayerAvailable = ProbeMediaPlayerControl();
 

@@ -27,6 +27,7 @@ protected:
         const QString m = testfiles::MakeTempFolder();
         const std::pair<const char*, QStringList> tools[] = {
             {"convert", {"-size", "64x48", "gradient:red-blue", m + "/photo.jpg"}},
+            {"convert", {"-size", "40x30", "xc:orange", m + "/layers.psd"}},
             {"convert", {"-size", "30x20", "xc:green", m + "/green.png"}},
             {"convert", {"-size", "30x20", "xc:green", m + "/green.gif"}},
             {"ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=5:duration=1",
@@ -43,6 +44,11 @@ protected:
                 return {};
             }
         }
+        // A JPEG cut short: it starts like one but does not decode.
+        QFile photo(m + "/photo.jpg");
+        if (!photo.open(QIODevice::ReadOnly))
+            return {};
+        testfiles::WriteFile(m + "/cut.jpg", photo.readAll().left(int(photo.size() / 2)));
         return m;
     }
 
@@ -74,6 +80,7 @@ TEST_F(SspackBuild, StoresMediaAndMeasuresPicturesAndMovies)
         {"File": "$MEDIA/photo.jpg", "Caption": "Photo"},
         {"File": "$MEDIA/anim.swf"},
         {"External": "$MEDIA/clip.mpg", "Width": 96, "Height": 64},
+        {"External": "$MEDIA/layers.psd"},
         {"ProgramFile": "extra.rm"},
         {"Address": "http://127.0.0.1:8080/web.jpg", "Caption": "From the web"}
       ],
@@ -90,7 +97,7 @@ TEST_F(SspackBuild, StoresMediaAndMeasuresPicturesAndMovies)
     EXPECT_EQ(package.TransitionCount, 3);
     EXPECT_EQ(package.LogoPictureOffset, -1);
     EXPECT_EQ(package.LogoPicture, (*media + "/green.png").toUtf8());
-    ASSERT_EQ(package.MediaItems.Count(), 5);
+    ASSERT_EQ(package.MediaItems.Count(), 6);
 
     const QString archive = folder + "/out/Pack.mda";
     auto stored = [&](std::int32_t offset, std::int32_t size) {
@@ -113,10 +120,11 @@ TEST_F(SspackBuild, StoresMediaAndMeasuresPicturesAndMovies)
     EXPECT_EQ(items[2].Kind, ItemKindMovie);
     EXPECT_EQ(items[2].Offset, OffsetExternalFile);
     EXPECT_EQ(items[2].Width, 96);
-    EXPECT_EQ(items[3].Kind, ItemKindReal);
-    EXPECT_EQ(items[3].Offset, OffsetProgramFolder);
-    EXPECT_EQ(items[4].Offset, OffsetWebAddress);
-    EXPECT_EQ(items[4].Kind, ItemKindPicture);
+    EXPECT_EQ(QSize(items[3].Width, items[3].Height), QSize(40, 30));  // measured by our own PSD decoder
+    EXPECT_EQ(items[4].Kind, ItemKindReal);
+    EXPECT_EQ(items[4].Offset, OffsetProgramFolder);
+    EXPECT_EQ(items[5].Offset, OffsetWebAddress);
+    EXPECT_EQ(items[5].Kind, ItemKindPicture);
     const TItemRecord& song = package.MusicItems.Records()[0];
     EXPECT_EQ(song.Kind, 5);
     EXPECT_EQ(stored(song.Offset, song.Size), testfiles::ReadFile(*media + "/song.mp3"));
@@ -142,9 +150,10 @@ TEST_F(SspackBuild, RefusesBadManifestsAndWritesNothing)
         {"NotABool", R"({"MusicMute": 1})", "MusicMute: must be true or false"},
         {"Fraction", R"({"ImageInterval": 1.5})", "ImageInterval: must be a whole number"},
         {"TooManyTransitions", nullptr, "Transitions: must be a list of at most 256 numbers"},
-        {"StoredGif", R"({"MediaItems": [{"File": "$MEDIA/green.gif"}]})", "a picture stored in the archive must be a JPEG file"},
-        {"StoredPngPreview", R"({"PreviewFile": {"File": "$MEDIA/green.png"}})", "a stored preview must be a JPEG file"},
+        {"StoredGif", R"({"MediaItems": [{"File": "$MEDIA/green.gif"}]})", "a picture stored in the archive must be a JPEG picture"},
+        {"StoredPngPreview", R"({"PreviewFile": {"File": "$MEDIA/green.png"}})", "a stored preview must be a JPEG picture"},
         {"MissingFile", R"({"MediaItems": [{"File": "$MEDIA/none.jpg"}]})", "none.jpg is not a readable file"},
+        {"DamagedStoredJpeg", R"({"MediaItems": [{"File": "$MEDIA/cut.jpg"}]})", "cut.jpg: "},
         {"PngIsNoMediaKind", R"({"MediaItems": [{"File": "$MEDIA/green.png"}]})", "green.png is not a picture"},
         {"SongAsMedia", R"({"MediaItems": [{"File": "$MEDIA/song.mp3"}]})", "is not a picture, Flash movie, movie or Real media file"},
         {"TwoSources", R"({"MediaItems": [{"File": "$MEDIA/photo.jpg", "Address": "http://x/y.jpg"}]})", "needs exactly one of"},

@@ -219,8 +219,10 @@ private:
             Fail(where, QStringLiteral("needs either \"File\" (stored) or \"External\""));
         if (source.contains("File")) {
             const QString path = SourcePath(source.value("File"), where);
-            if (mustBeJpeg && !IsJpegFile(path))
-                Fail(where, QStringLiteral("%1: a stored preview must be a JPEG file").arg(path));
+            if (mustBeJpeg) {
+                if (const QString fault = JpegFault(path); !fault.isEmpty())
+                    Fail(where, QStringLiteral("a stored preview must be a JPEG picture (%1)").arg(fault));
+            }
             name = BareName(path, where);
             Store(path, &offset, &size);
         } else {
@@ -287,8 +289,10 @@ private:
                                             : std::uint8_t(GetMediaKind(text));
         if (isMediaList && (item.Kind < ItemKindPicture || item.Kind > ItemKindReal))
             Fail(where, QStringLiteral("%1 is not a picture, Flash movie, movie or Real media file").arg(text));
-        if (isMediaList && item.Kind == ItemKindPicture && item.Offset >= 0 && !measured.isEmpty() && !IsJpegFile(measured))
-            Fail(where, QStringLiteral("%1: a picture stored in the archive must be a JPEG file").arg(measured));
+        if (isMediaList && item.Kind == ItemKindPicture && item.Offset >= 0 && !measured.isEmpty()) {
+            if (const QString fault = JpegFault(measured); !fault.isEmpty())
+                Fail(where, QStringLiteral("a picture stored in the archive must be a JPEG picture (%1)").arg(fault));
+        }
         if (!measured.isEmpty()) {
             const QSize size = item.Kind == ItemKindFlash ? SwfFrameSize(measured)
                                : item.Kind == ItemKindPicture ? PictureSize(measured)

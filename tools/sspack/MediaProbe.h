@@ -4,12 +4,13 @@
 #include <QSize>
 #include <QString>
 
-// The picture's size from its header, or an invalid size when it cannot be read.
+// The size the picture declares, or an invalid size when it cannot be read.
 QSize PictureSize(const QString& path);
 
 // The frame size of a Flash movie (uncompressed, zlib or LZMA), in pixels; an invalid
 // size when the file is not a readable SWF.
 QSize SwfFrameSize(const QString& path);
 
-// True when the file starts like a JPEG stream (stored pictures are decoded as JPEG).
-bool IsJpegFile(const QString& path);
+// Why the file cannot serve as a stored picture (stored pictures are decoded as JPEG):
+// empty when it is a JPEG that decodes, else the file and the fault.
+QString JpegFault(const QString& path);

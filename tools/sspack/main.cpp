@@ -3,7 +3,7 @@
 #include "tools/sspack/BuildCommand.h"
 #include "tools/sspack/DumpCommand.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 
 namespace {
@@ -76,7 +76,10 @@ int Build(const QString& manifest, const QString& outDir)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Metafiles are measured by drawing them, which needs a (never shown) GUI application.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 2 && args[0] == "dump")
         return Dump(args[1]);
