@@ -9,6 +9,13 @@ TItemRecord& TItemList::Add()
     return record;
 }
 
+TItemRecord& TItemList::Add(TItemRecord&& record)
+{
+    TItemRecord& added = m_records.emplace_back(std::move(record));
+    Changed();
+    return added;
+}
+
 void TItemList::GetItem(int index, TItemRecord& item) const
 {
     if (index >= 0 && index < Count())

@@ -45,6 +45,9 @@ public:
     // the record for the caller to fill in place.
     TItemRecord& Add();
 
+    // Appends a record filled by the caller and calls Changed.
+    TItemRecord& Add(TItemRecord&& record);
+
     // Frees every record; does not call Changed.
     void Clear() { m_records.clear(); }
 

@@ -40,6 +40,8 @@ qsizetype MinimumItemBytes(std::uint32_t version)
 // to zero (a stored 0xFF).
 QByteArray Decode(const char* stored, qsizetype length)
 {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
     QByteArray text(length, Qt::Uninitialized);
     char* out = text.data();
     qsizetype i = 0;
@@ -48,11 +50,16 @@ QByteArray Decode(const char* stored, qsizetype length)
         std::memcpy(&word, stored + i, 8);
         word = ~word;
         std::memcpy(out + i, &word, 8);
+        if ((word - kOnes) & ~word & kHighBits)  // some byte of this word is zero
+            break;
     }
-    for (; i < length; ++i)
+    for (; i < length; ++i) {
         out[i] = char(~stored[i]);
-    if (const void* zero = std::memchr(out, 0, size_t(length)))
-        text.truncate(static_cast<const char*>(zero) - out);
+        if (out[i] == 0)
+            break;
+    }
+    if (i < length)
+        text.truncate(i);
     return text;
 }
 
@@ -161,7 +168,7 @@ void ReadItems(Reader& in, std::uint32_t version, const char* listName, TItemLis
         item.Reserved = in.Int({"Reserved", listName, index});
         // An external file that is gone is read and dropped.
         if (item.Offset != OffsetExternalFile || FileExists(AnsiToText(item.FileName)))
-            list.Add() = std::move(item);
+            list.Add(std::move(item));
     }
 }
 

@@ -173,6 +173,20 @@ TEST(SettingsFile, StringByteFFEndsTheString)
     ASSERT_TRUE(package.OpenFile(WriteSettings(bytes), false));
     EXPECT_EQ(package.Title, "ab");
     EXPECT_EQ(package.AuthorName, "Author");
+
+    // Longer strings are decoded eight bytes at a time; the end may fall anywhere in them.
+    for (int zeroAt : {0, 7, 8, 11, 16, 23}) {
+        QByteArray text = "0123456789abcdefghijklmn";  // 24 bytes
+        text[zeroAt] = '\0';
+        HandBuiltFile title;
+        title.String(text);
+        QByteArray withTitle = BuildSampleFile(0x10005, {}, {});
+        withTitle = withTitle.left(8) + title.Bytes() + withTitle.mid(8 + 4 + oldTitleLength);
+        TMulitFile longer;
+        ASSERT_TRUE(longer.OpenFile(WriteSettings(withTitle), false)) << zeroAt;
+        EXPECT_EQ(longer.Title, text.left(zeroAt)) << zeroAt;
+        EXPECT_EQ(longer.AuthorName, "Author");
+    }
 }
 
 TEST(SettingsFile, StoredStyleBitsAreAddedToTheFontsStyle)
