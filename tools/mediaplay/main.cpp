@@ -14,6 +14,10 @@ int main(int argc, char** argv)
     // The GStreamer backend plays every kind here, headless too; it must be chosen before
     // the application exists.
     qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    // Without a display the media still play, in a window nobody sees.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Plays one media file and prints the control's events."));
