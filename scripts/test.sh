@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/install-deps.sh
 
-export CCACHE_DIR=${CCACHE_DIR:-"$HOME/.cache/ccache"}
+export CCACHE_DIR=${CCACHE_DIR:-"${HOME:-/tmp}/.cache/ccache"}
 jobs=$(nproc)
 
 echo "== normal build"
