@@ -18,7 +18,7 @@ namespace {
 // The lock that admits one preview process at a time, in the private temp folder.
 QString PreviewLockPath()
 {
-    return GetTempDir() + QStringLiteral("/ScreenSaver Preview Lock");
+    return TempDir + QStringLiteral("/ScreenSaver Preview Lock");
 }
 
 }  // namespace
