@@ -1,5 +1,6 @@
 // flashrender on movies made by ffmpeg: frames compared with the frames ffmpeg writes as
 // PNG, the tag listing compared with python3-yaswfp's, and the command line's errors.
+#include "ImageCompare.h"
 #include "SwfFixtures.h"
 #include "TestFiles.h"
 
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testimages::Psnr;
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
@@ -43,28 +46,6 @@ ProgramRun RunProgram(const QString& program, const QStringList& arguments)
 ProgramRun FlashRender(const QStringList& arguments)
 {
     return RunProgram(testfiles::BuiltProgram("tools/flashrender/flashrender"), arguments);
-}
-
-// Peak signal-to-noise ratio over the colour channels of two images of the same size.
-double Psnr(const QImage& a, const QImage& b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    if (x.size() != y.size()) {
-        ADD_FAILURE() << "image sizes differ";
-        return 0;
-    }
-    double sum = 0;
-    for (int row = 0; row < x.height(); ++row)
-        for (int col = 0; col < x.width(); ++col) {
-            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
-            for (int shift : {0, 8, 16}) {
-                const double d = ((p >> shift) & 0xff) - double((q >> shift) & 0xff);
-                sum += d * d;
-            }
-        }
-    const double mse = sum / (3.0 * x.width() * x.height());
-    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
 class FlashRenderTool : public ::testing::Test {

@@ -1,5 +1,6 @@
 // Vector movies written by the FreeHEP SWF writer: rendered frames compared with the
 // picture Java2D draws of the same drawing, and the tag listing compared with yaswfp's.
+#include "ImageCompare.h"
 #include "platform/flash/SwfFrameImage.h"
 #include "platform/flash/SwfMovieReader.h"
 #include "platform/flash/SwfRenderer.h"
@@ -16,24 +17,7 @@
 
 namespace {
 
-double Psnr(const QImage& a, const QImage& b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    if (x.size() != y.size()) {
-        ADD_FAILURE() << "image sizes differ";
-        return 0;
-    }
-    double sum = 0;
-    for (int row = 0; row < x.height(); ++row)
-        for (int col = 0; col < x.width(); ++col)
-            for (int shift : {0, 8, 16}) {
-                const double d = ((x.pixel(col, row) >> shift) & 0xff) - double((y.pixel(col, row) >> shift) & 0xff);
-                sum += d * d;
-            }
-    const double mse = sum / (3.0 * x.width() * x.height());
-    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
-}
+using testimages::Psnr;
 
 std::shared_ptr<const swf::Movie> Load(const QString& path, std::vector<swf::TagInfo>* tags = nullptr)
 {

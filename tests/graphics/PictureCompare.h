@@ -1,6 +1,8 @@
 #pragma once
 // Picture comparisons for the loader's tests.
 
+#include "ImageCompare.h"
+
 #include <QImage>
 #include <QString>
 
@@ -16,9 +18,7 @@ QImage LoadReference(const QString& path);
 // compared premultiplied; -1 when their sizes differ.
 int MaxChannelDifference(const QImage& a, const QImage& b);
 
-// Peak signal-to-noise ratio in dB over the colour channels, premultiplied; infinity when
-// equal, 0 when the sizes differ.
-double Psnr(const QImage& a, const QImage& b);
+using testimages::Psnr;
 
 // Mean of each channel, as {red, green, blue, alpha} of the premultiplied picture.
 struct TMeanColor {
