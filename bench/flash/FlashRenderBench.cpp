@@ -3,6 +3,7 @@
 #include "platform/flash/SwfMovieReader.h"
 #include "platform/flash/SwfPlayer.h"
 #include "platform/flash/SwfRenderer.h"
+#include "platform/system/HeadlessDisplay.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -95,8 +96,7 @@ void RenderFrames(benchmark::State& state, const QString& path, Mode mode)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PreferOffscreenPlatform(OffscreenWhen::NoPlatformChosen);
     QGuiApplication app(argc, argv);
     QTemporaryDir folder;
     g_folder = &folder;

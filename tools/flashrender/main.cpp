@@ -6,6 +6,7 @@
 #include "platform/flash/SwfFrameImage.h"
 #include "platform/flash/SwfHeader.h"
 #include "platform/flash/SwfMovieReader.h"
+#include "platform/system/HeadlessDisplay.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -86,8 +87,7 @@ int RenderFrame(const QString& path, const QString& frameText, const QString& si
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PreferOffscreenPlatform(OffscreenWhen::NoPlatformChosen);
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription("Inspects and renders SWF movies.");

@@ -3,6 +3,7 @@
 // report with their times. Exits 0 when the media played to its end (or N seconds passed
 // first), 1 with the reason on standard error when it could not be played, 2 on bad use.
 #include "platform/media/MediaControlProbe.h"
+#include "platform/system/HeadlessDisplay.h"
 #include "tools/mediaplay/MediaPlayRun.h"
 
 #include <QApplication>
@@ -15,9 +16,7 @@ int main(int argc, char** argv)
     // the application exists.
     qputenv("QT_MEDIA_BACKEND", "gstreamer");
     // Without a display the media still play, in a window nobody sees.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PreferOffscreenPlatform(OffscreenWhen::NoDisplay);
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Plays one media file and prints the control's events."));

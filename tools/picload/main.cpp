@@ -4,6 +4,7 @@
 
 #include "common/UnitGlobe.h"
 #include "platform/graphics/PictureLoader.h"
+#include "platform/system/HeadlessDisplay.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -44,9 +45,7 @@ QSize ParseBox(const QString& text)
 int main(int argc, char* argv[])
 {
     // Qt SVG draws metafiles with fonts, which needs a GUI application but never a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    PreferOffscreenPlatform(OffscreenWhen::NoPlatformChosen);
     qInstallMessageHandler(DropQtMessages);
     QGuiApplication application(argc, argv);
     QCommandLineParser parser;

@@ -5,6 +5,7 @@
 //            FROM TO OUT.png
 
 #include "platform/picshow/TransitionStyle.h"
+#include "platform/system/HeadlessDisplay.h"
 #include "tools/picsheet/ContactSheet.h"
 
 #include <QCommandLineParser>
@@ -38,8 +39,7 @@ std::optional<QSize> ParseSize(const QString& text)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");  // draws text without a display
+    PreferOffscreenPlatform(OffscreenWhen::NoPlatformChosen);  // draws text without a display
     QGuiApplication app(argc, argv);
 
     QCommandLineParser parser;

@@ -1,4 +1,5 @@
 // sspack: makes and inspects screen-saver packages.
+#include "platform/system/HeadlessDisplay.h"
 #include "saver/package/UnitScreenSaverFile.h"
 #include "tools/sspack/BuildCommand.h"
 #include "tools/sspack/DumpCommand.h"
@@ -77,8 +78,7 @@ int Build(const QString& manifest, const QString& outDir)
 int main(int argc, char** argv)
 {
     // Metafiles are measured by drawing them, which needs a (never shown) GUI application.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PreferOffscreenPlatform(OffscreenWhen::NoPlatformChosen);
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 2 && args[0] == "dump")
