@@ -6,9 +6,12 @@
 #include "platform/media/MediaControlProbe.h"
 #include "platform/system/LockFile.h"
 #include "platform/system/ProgramPath.h"
+#include "platform/system/TerminationSignal.h"
 #include "saver/SaverGlobals.h"
 #include "saver/StartupRules.h"
 #include "saver/package/UnitScreenSaverFile.h"
+#include "saver/show/ShowHost.h"
+#include "saver/show/UnitMain.h"
 
 #include <cstdio>
 #include <memory>
@@ -68,10 +71,19 @@ int RunSaver(int argc, char** argv)
         // else another preview runs: end silently
     }
 
+    // The show: only with an opened package, and gone before the package is closed.
+    std::unique_ptr<TFormMain> show;
+    if (RunMode == TRunMode::Show && opened) {
+        show = std::make_unique<TFormMain>(ShowHostWindow(arguments).value_or(0));
+        CallOnTermination(show.get(), [form = show.get()] { form->close(); });
+        show->show();
+    }
+
     // The message loop runs only while a main window exists, and never when the settings
     // file could not be opened.
     if (opened && !QApplication::topLevelWidgets().isEmpty())
         exitCode = app.exec();
+    show.reset();
 
     SaverFile->Close();
     SaverFile = nullptr;
