@@ -57,3 +57,32 @@ void TestXWindow::Sync()
 {
     std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
 }
+
+TestChildWatch::TestChildWatch(const QString& display, std::uint32_t window)
+    : m_connection(xcb_connect(display.toLocal8Bit().constData(), nullptr))
+    , m_window(window)
+{
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
+TestChildWatch::~TestChildWatch()
+{
+    xcb_disconnect(m_connection);
+}
+
+int TestChildWatch::PlacedChildren()
+{
+    // A round trip first, so that every event the server has sent so far is here.
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+        const int type = event->response_type & ~0x80;
+        if (type == XCB_CREATE_NOTIFY
+            || (type == XCB_REPARENT_NOTIFY
+                && reinterpret_cast<xcb_reparent_notify_event_t*>(event)->parent == m_window))
+            ++m_placed;
+        std::free(event);
+    }
+    return m_placed;
+}

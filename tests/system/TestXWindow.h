@@ -39,5 +39,22 @@ private:
     bool m_destroyed = false;
 };
 
+// Counts the windows created inside a window or moved into it (children placed and gone
+// again included), from the moment the watch starts.
+class TestChildWatch {
+public:
+    TestChildWatch(const QString& display, std::uint32_t window);
+    ~TestChildWatch();
+    TestChildWatch(const TestChildWatch&) = delete;
+    TestChildWatch& operator=(const TestChildWatch&) = delete;
+
+    int PlacedChildren();
+
+private:
+    xcb_connection_t* m_connection = nullptr;
+    std::uint32_t m_window = 0;
+    int m_placed = 0;
+};
+
 // A window id that no client on a test server uses: the id range of the 256th client.
 inline constexpr std::uint32_t kUnusedWindowId = 0x1FFFFFF0;
