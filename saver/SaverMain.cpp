@@ -79,6 +79,8 @@ int RunSaver(int argc, char** argv)
     if (RunMode == TRunMode::Show && opened) {
         show = std::make_unique<TFormMain>(ShowHostWindow(arguments).value_or(0));
         CallOnTermination(show.get(), [form = show.get()] { form->close(); });
+        // The loop ends with the show, also when it was shown inside another program's window.
+        QObject::connect(show.get(), &TFormMain::Closed, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         show->show();
     }
 

@@ -7,6 +7,7 @@
 #include "platform/media/TWindowsMediaPlayer.h"
 #include "platform/net/THTTPGet.h"
 #include "platform/picshow/TPicShow.h"
+#include "platform/system/ForeignWindow.h"
 #include "saver/SaverGlobals.h"
 #include "saver/package/Ansi1252.h"
 #include "saver/package/UnitScreenSaverFile.h"
@@ -25,6 +26,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -54,6 +56,12 @@ TFormMain::~TFormMain()
     // A picture still being prepared finishes on its own; its result is dropped.
     for (auto& thread : m_preparations)
         thread->wait();
+    // Our native window is a child of the host's stand-in: it goes first, so that freeing the
+    // stand-in (which never destroys the host's window) frees nothing of ours.
+    if (m_host) {
+        destroy();
+        m_host.reset();
+    }
 }
 
 void TFormMain::FormCreate()
@@ -99,12 +107,30 @@ void TFormMain::FormCreate()
         m_screenSize = screen ? screen->geometry().size() : QSize(1024, 768);
         setGeometry(QRect(screen ? screen->geometry().topLeft() : QPoint(), m_screenSize));
     }
+    if (Hosted())
+        EmbedInHost();
     PicShow->setGeometry(QRect(QPoint(0, 0), m_screenSize));
     PanelBack->setGeometry(QRect(QPoint(0, 0), m_screenSize));
 
     m_input = std::make_unique<TInputRules>(TInputSettings{SaverFile->DisableMouse, SaverFile->DisableKeyPress,
                                                            SaverFile->FlashAllowMouse});
     qApp->installEventFilter(this);
+}
+
+void TFormMain::EmbedInHost()
+{
+    // A native child of the host window, as large as the X server says the host is; the
+    // show ends when the host window goes away.
+    const ForeignWindowQueries queries;
+    const std::optional<QSize> hostSize = queries.Size(ForeignWindowId(m_hostWindow));
+    m_screenSize = hostSize.value_or(QSize(1, 1));
+    setAttribute(Qt::WA_NativeWindow);
+    winId();
+    m_host.reset(QWindow::fromWinId(m_hostWindow));
+    windowHandle()->setParent(m_host.get());
+    setGeometry(QRect(QPoint(0, 0), m_screenSize));
+    auto* watcher = new ForeignWindowWatcher(ForeignWindowId(m_hostWindow), this);
+    connect(watcher, &ForeignWindowWatcher::WindowGone, this, &QWidget::close);
 }
 
 void TFormMain::CreateMediaControls()
@@ -492,6 +518,7 @@ void TFormMain::FormClose()
             m_screenSaver.SwitchOn();
             QCursor::setPos(SavedCursorPos);
         }
+        emit Closed();
     }};
     qApp->removeEventFilter(this);
     TimerPlayer->stop();

@@ -27,6 +27,7 @@
 
 class QLabel;
 class QTimer;
+class QWindow;
 class TPicShow;
 class TRealAudio;
 class TShockwaveFlash;
@@ -83,6 +84,8 @@ public:
 signals:
     // A picture frame is in PicShow and its transition was started (or could not start).
     void PictureStarted(bool prepared);
+    // The show has ended; pointer and screen saver are given back.
+    void Closed();
 
 protected:
     // AppMessage: sees every event of the application before it is dispatched and never
@@ -97,6 +100,7 @@ private:
     void FormCreate();
     void FormShow();
     void FormClose();
+    void EmbedInHost();
     void CreateMediaControls();
     void CoverOtherScreens();
     void LeaveKind(std::uint8_t kind);
@@ -106,6 +110,7 @@ private:
     void RestartScheduler(int intervalMs);
 
     WId m_hostWindow = 0;
+    std::unique_ptr<QWindow> m_host;  // stands for the host window; never destroys it
     QSize m_screenSize;
     bool m_shown = false;
     bool m_closed = false;

@@ -1,0 +1,239 @@
+// The ScreenSaver program running its show on a real X server: pictures in order and on time
+// (seen in screenshots), the X screen saver suspended while it runs and active again after, a
+// key or SIGTERM ending it, and a show hosted inside a window this test creates.
+
+#include "ProcessRun.h"
+#include "TestFiles.h"
+#include "TestWait.h"
+#include "XvfbSession.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/scrnsaver.h>
+#include <X11/keysym.h>
+#include <csignal>
+
+namespace {
+
+const QRgb Red = qRgb(255, 0, 0), Green = qRgb(0, 255, 0), Blue = qRgb(0, 0, 255), Black = qRgb(0, 0, 0);
+
+bool Near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 24 && std::abs(qGreen(a) - qGreen(b)) <= 24 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 24;
+}
+
+// A connection of the test's own to its X server, for the screen saver and fake input.
+class XConnection {
+public:
+    XConnection() : m_display(XOpenDisplay(qgetenv("DISPLAY").constData())) {}
+    ~XConnection()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    Display* operator*() const { return m_display; }
+
+    // The server's screen saver: on after `seconds` of idleness, blanking.
+    void SetScreenSaverTimeout(int seconds)
+    {
+        XSetScreenSaver(m_display, seconds, 0, DontPreferBlanking, AllowExposures);
+        XSync(m_display, False);
+    }
+    bool IsScreenSaverActive()
+    {
+        XScreenSaverInfo* info = XScreenSaverAllocInfo();
+        XScreenSaverQueryInfo(m_display, DefaultRootWindow(m_display), info);
+        const bool on = info->state == ScreenSaverOn;
+        XFree(info);
+        return on;
+    }
+    void PressKey(KeySym key)
+    {
+        const KeyCode code = XKeysymToKeycode(m_display, key);
+        XTestFakeKeyEvent(m_display, code, True, 0);
+        XTestFakeKeyEvent(m_display, code, False, 0);
+        XSync(m_display, False);
+    }
+
+private:
+    Display* m_display;
+};
+
+class ShowProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Folder = testfiles::MakeTempFolder();
+        DisplayName = qEnvironmentVariable("DISPLAY");
+    }
+
+    // A package of three stored solid-colour pictures, one second each, no transitions, black
+    // background; and a link named after it to the program.
+    QString MakePackage(const QString& extraSettings = {})
+    {
+        QString items;
+        const QRgb colours[] = {Red, Green, Blue};
+        for (int i = 0; i < 3; ++i) {
+            QImage picture(64, 48, QImage::Format_RGB32);
+            picture.fill(colours[i]);
+            const QString path = QStringLiteral("%1/colour%2.jpg").arg(Folder).arg(i);
+            EXPECT_TRUE(picture.save(path, "JPEG", 100));
+            items += QStringLiteral("%1{\"File\": \"%2\"}").arg(i ? "," : "", path);
+        }
+        const QString manifest = QStringLiteral(
+            "{\"Name\": \"Colours\", \"Title\": \"Colours\", \"ImageInterval\": 1, \"ImageEnlargeFit\": true,"
+            " \"BackgroundMode\": 0, \"BackgroundColor\": 0, \"CaptionLocation\": 0 %1,"
+            " \"MediaItems\": [%2]}").arg(extraSettings, items);
+        testfiles::WriteFile(Folder + "/Colours.json", manifest.toUtf8());
+        const auto build = testprocess::RunProgram(testfiles::BuiltProgram("tools/sspack/sspack"),
+                                                   {"build", Folder + "/Colours.json", Folder});
+        EXPECT_EQ(build.exitCode, 0) << build.ErrText();
+        const QString link = Folder + "/Colours";
+        QFile::link(testfiles::BuiltProgram("saver/ScreenSaver"), link);
+        return link;
+    }
+
+    void Start(const QString& program, const QStringList& arguments,
+               QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
+    {
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        Show.setProcessEnvironment(environment);
+        Show.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        Show.start(program, arguments);
+        ASSERT_TRUE(Show.waitForStarted());
+    }
+
+    QRgb ScreenAt(QPoint point) const
+    {
+        const QImage screen = testprocess::GrabScreen(DisplayName);
+        return screen.isNull() ? Black : screen.pixel(point);
+    }
+
+    bool Ends(int timeoutMs = 10000)
+    {
+        return testfiles::WaitUntil([&] { return Show.state() == QProcess::NotRunning; }, timeoutMs);
+    }
+
+    void TearDown() override
+    {
+        if (Show.state() != QProcess::NotRunning) {
+            Show.kill();
+            Show.waitForFinished();
+        }
+    }
+
+    QString Folder, DisplayName;
+    QProcess Show;
+};
+
+}  // namespace
+
+// Red, green, blue, red: in list order, each on screen about its second, the screen saver
+// suspended throughout, and a key ends the program with the screen saver active again.
+TEST_F(ShowProgram, PicturesInOrderThenAKeyEndsIt)
+{
+    XConnection x;
+    ASSERT_TRUE(*x);
+    x.SetScreenSaverTimeout(1);
+    Start(MakePackage(), {"/s"});
+
+    struct Seen {
+        QRgb colour;
+        qint64 atMs;
+    };
+    std::vector<Seen> seen;
+    QElapsedTimer clock;
+    clock.start();
+    const QPoint centre(400, 300);
+    ASSERT_TRUE(testfiles::WaitUntil(
+        [&] {
+            const QRgb now = ScreenAt(centre);
+            for (const QRgb colour : {Red, Green, Blue})
+                if (Near(now, colour) && (seen.empty() || !Near(seen.back().colour, colour)))
+                    seen.push_back({colour, clock.elapsed()});
+            return seen.size() >= 4;
+        },
+        20000));
+    EXPECT_TRUE(Near(seen[0].colour, Red));
+    EXPECT_TRUE(Near(seen[1].colour, Green));
+    EXPECT_TRUE(Near(seen[2].colour, Blue));
+    EXPECT_TRUE(Near(seen[3].colour, Red));
+    for (int i = 1; i < 4; ++i)
+        EXPECT_GE(seen[i].atMs - seen[i - 1].atMs, 900) << "picture " << i << " replaced its predecessor too early";
+
+    // More than a second without input, and the server's screen saver has not come on.
+    EXPECT_FALSE(x.IsScreenSaverActive());
+
+    x.PressKey(XK_a);
+    ASSERT_TRUE(Ends());
+    EXPECT_EQ(Show.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Show.exitCode(), 0);
+    EXPECT_TRUE(testfiles::WaitUntil([&] { return x.IsScreenSaverActive(); }, 6000))
+        << "the screen saver works again after the show";
+    x.SetScreenSaverTimeout(0);
+}
+
+// With keys disabled, a letter does not end the show but Escape does.
+TEST_F(ShowProgram, EscapeEndsTheShowWhenKeysAreDisabled)
+{
+    XConnection x;
+    Start(MakePackage(", \"DisableKeyPress\": true"), {"/s"});
+    ASSERT_TRUE(testfiles::WaitUntil([&] { return Near(ScreenAt({400, 300}), Red); }, 10000));
+    x.PressKey(XK_a);
+    // The show goes on: the next picture still comes.
+    EXPECT_TRUE(testfiles::WaitUntil([&] { return Near(ScreenAt({400, 300}), Green); }, 10000));
+    EXPECT_EQ(Show.state(), QProcess::Running);
+    x.PressKey(XK_Escape);
+    ASSERT_TRUE(Ends());
+    EXPECT_EQ(Show.exitCode(), 0);
+}
+
+// SIGTERM ends the show cleanly, as a screen-saver daemon stops its savers.
+TEST_F(ShowProgram, TerminationSignalEndsTheShow)
+{
+    Start(MakePackage(), {"/z"});
+    ASSERT_TRUE(testfiles::WaitUntil([&] { return Near(ScreenAt({400, 300}), Red); }, 10000));
+    ::kill(pid_t(Show.processId()), SIGTERM);
+    ASSERT_TRUE(Ends());
+    EXPECT_EQ(Show.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Show.exitCode(), 0);
+}
+
+// Hosted in a window of another program (here: this test), from the daemon's variable or the
+// settings program's argument: the show draws inside it only, and ends when it goes away.
+TEST_F(ShowProgram, HostedInAnotherProgramsWindow)
+{
+    const QString program = MakePackage();
+    for (const bool byArgument : {false, true}) {
+        QWidget host;
+        host.setWindowFlag(Qt::FramelessWindowHint);
+        host.setStyleSheet("background: #ffffff");
+        host.setAutoFillBackground(true);
+        host.setGeometry(100, 100, 320, 240);
+        host.show();
+        ASSERT_TRUE(testfiles::WaitUntil([&] { return ScreenAt({260, 220}) == qRgb(255, 255, 255); }));
+        const QString id = QStringLiteral("0x%1").arg(host.winId(), 0, 16);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (byArgument)
+            Start(program, {"/s", "--window-id", id}, environment);
+        else {
+            environment.insert("XSCREENSAVER_WINDOW", id);
+            Start(program, {"/s"}, environment);
+        }
+        ASSERT_TRUE(testfiles::WaitUntil([&] { return Near(ScreenAt({260, 220}), Red); }, 10000)) << byArgument;
+        EXPECT_EQ(ScreenAt({50, 50}), Black) << "nothing outside the host window";
+        EXPECT_EQ(ScreenAt({600, 500}), Black) << "nothing outside the host window";
+        host.hide();
+        ASSERT_TRUE(Ends()) << "the show ends with its host window";
+        EXPECT_EQ(Show.exitCode(), 0);
+    }
+}
