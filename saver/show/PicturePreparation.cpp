@@ -49,6 +49,7 @@ TPictureResult ReadPicture(const TPictureJob& job, const TTargetSize& target, QS
 
 TPreparedPicture ComposePictureFrame(const TPictureJob& job)
 {
+    // The frame is composed in device pixels: the background's own size.
     const QSize screen = job.Background.size();
     TTargetSize target;
     if (job.EnlargeFit)
@@ -62,6 +63,7 @@ TPreparedPicture ComposePictureFrame(const TPictureJob& job)
     QImage frame = job.Background.convertToFormat(QImage::Format_RGB32);
     if (frame.isNull())
         return {QImage(), QStringLiteral("not enough memory for the frame")};
+    frame.setDevicePixelRatio(1);
     QPainter painter(&frame);
     const QImage& scaled = picture.Image;
     if (job.Tile) {
@@ -72,5 +74,6 @@ TPreparedPicture ComposePictureFrame(const TPictureJob& job)
         painter.drawImage(position, scaled);
     }
     painter.end();
+    frame.setDevicePixelRatio(job.Background.devicePixelRatio());
     return {frame, {}};
 }

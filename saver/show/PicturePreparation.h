@@ -9,7 +9,7 @@
 #include <QString>
 
 struct TPictureJob {
-    QImage Background;           // screen-sized; the frame starts as a copy of it
+    QImage Background;           // screen-sized in device pixels; the frame starts as a copy of it
     TItemRecord Item;
     QString MediaFileName;       // the media archive
     QString AppDir;              // where items with Offset -2 are looked up
@@ -19,7 +19,7 @@ struct TPictureJob {
 };
 
 struct TPreparedPicture {
-    QImage Frame;   // screen-sized; null on failure
+    QImage Frame;   // the background's size and pixel ratio; null on failure
     QString Error;  // why there is no frame
     explicit operator bool() const { return !Frame.isNull(); }
 };

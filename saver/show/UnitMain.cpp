@@ -76,6 +76,9 @@ void TFormMain::FormCreate()
     PicShow->SetColor(Qt::black);
     PicShow->SetBgMode(TBgMode::None);
     PicShow->SetAutoSize(false);
+    // Every frame covers the whole window; stretching it into the window only maps its device
+    // pixels onto the window's.
+    PicShow->SetStretch(true);
     connect(PicShow, &TPicShow::OnComplete, this, &TFormMain::PicShowComplete);
     LabelCaption->setAttribute(Qt::WA_TranslucentBackground);
     LabelCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -99,6 +102,9 @@ void TFormMain::FormCreate()
     LabelCaption->clear();
     TimerPlayer->stop();
 
+    // Frames are composed in device pixels, so pictures stay sharp on screens that scale.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        m_pixelRatio = screen->devicePixelRatio();
     if (!Hosted()) {
         for (QWidget* widget : {static_cast<QWidget*>(this), PanelBack, static_cast<QWidget*>(PicShow)})
             widget->setCursor(Qt::BlankCursor);
@@ -123,7 +129,7 @@ void TFormMain::EmbedInHost()
     // show ends when the host window goes away.
     const ForeignWindowQueries queries;
     const std::optional<QSize> hostSize = queries.Size(ForeignWindowId(m_hostWindow));
-    m_screenSize = hostSize.value_or(QSize(1, 1));
+    m_screenSize = hostSize.value_or(QSize(1, 1)) / m_pixelRatio;
     setAttribute(Qt::WA_NativeWindow);
     winId();
     m_host.reset(QWindow::fromWinId(m_hostWindow));
@@ -388,8 +394,9 @@ void TFormMain::ShowPicture(const TItemRecord& item)
     TPictureJob job{BackgroundBitmap, item, MediaFileName, AppDir, SaverFile->ImageEnlargeFit, SaverFile->ImageTile,
                     SaverFile->ImageRandomPosition};
     if (job.Background.isNull()) {
-        job.Background = QImage(m_screenSize, QImage::Format_RGB32);
+        job.Background = QImage(m_screenSize * m_pixelRatio, QImage::Format_RGB32);
         job.Background.fill(Qt::black);
+        job.Background.setDevicePixelRatio(m_pixelRatio);
     }
     const std::uint64_t generation = ++m_pictureGeneration;
     auto result = std::make_shared<TPreparedPicture>();
@@ -456,10 +463,12 @@ void TFormMain::DownloadError()
 
 void TFormMain::PaintBackground()
 {
-    BackgroundBitmap = QImage(m_screenSize, QImage::Format_RGB32);
+    // Device pixels, painted in the window's coordinates.
+    BackgroundBitmap = QImage(m_screenSize * m_pixelRatio, QImage::Format_RGB32);
+    BackgroundBitmap.setDevicePixelRatio(m_pixelRatio);
     BackgroundBitmap.fill(Qt::black);
     QPainter canvas(&BackgroundBitmap);
-    TBackground background(canvas, BackgroundBitmap.width(), BackgroundBitmap.height());
+    TBackground background(canvas, m_screenSize.width(), m_screenSize.height());
     background.SetMode(SaverFile->BackgroundMode);
     background.SetStartColor(SaverFile->GradientStartColor);
     background.SetEndColor(SaverFile->GradientEndColor);

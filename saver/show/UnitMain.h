@@ -111,7 +111,8 @@ private:
 
     WId m_hostWindow = 0;
     std::unique_ptr<QWindow> m_host;  // stands for the host window; never destroys it
-    QSize m_screenSize;
+    QSize m_screenSize;       // in the window's coordinates
+    qreal m_pixelRatio = 1;   // device pixels per window pixel
     bool m_shown = false;
     bool m_closed = false;
     TScreenSaverSwitch m_screenSaver;

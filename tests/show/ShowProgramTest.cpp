@@ -237,3 +237,36 @@ TEST_F(ShowProgram, HostedInAnotherProgramsWindow)
         EXPECT_EQ(Show.exitCode(), 0);
     }
 }
+
+// On a screen that scales by 2 the frame is composed in device pixels: a picture of one-pixel
+// columns shows one-pixel columns, not doubled ones.
+TEST_F(ShowProgram, ScaledScreenShowsPicturesInDevicePixels)
+{
+    QImage columns(100, 50, QImage::Format_RGB32);
+    for (int x = 0; x < 100; ++x)
+        for (int y = 0; y < 50; ++y)
+            columns.setPixel(x, y, x % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    const QString picture = Folder + "/columns.bmp";
+    ASSERT_TRUE(columns.save(picture));
+    const QString manifest = QStringLiteral(
+        "{\"Name\": \"Columns\", \"ImageInterval\": 60, \"BackgroundMode\": 0, \"BackgroundColor\": 16711680,"
+        " \"MediaItems\": [{\"External\": \"%1\"}]}").arg(picture);
+    testfiles::WriteFile(Folder + "/Columns.json", manifest.toUtf8());
+    const auto build = testprocess::RunProgram(testfiles::BuiltProgram("tools/sspack/sspack"),
+                                               {"build", Folder + "/Columns.json", Folder});
+    ASSERT_EQ(build.exitCode, 0) << build.ErrText();
+    QFile::link(testfiles::BuiltProgram("saver/ScreenSaver"), Folder + "/Columns");
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_SCALE_FACTOR", "2");
+    Start(Folder + "/Columns", {"/s"}, environment);
+    // The 800x600 screen is 400x300 window pixels; the picture's 100 device columns sit in the
+    // middle from x 350, over the blue background.
+    ASSERT_TRUE(testfiles::WaitUntil([&] { return ScreenAt({350, 300}) == qRgb(255, 255, 255); }, 10000));
+    const QImage screen = testprocess::GrabScreen(DisplayName);
+    for (int x = 350; x < 450; ++x)
+        EXPECT_EQ(screen.pixel(x, 300), x % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255)) << x;
+    EXPECT_EQ(screen.pixel(349, 300), qRgb(0, 0, 255));
+    EXPECT_EQ(screen.pixel(450, 300), qRgb(0, 0, 255));
+    EXPECT_EQ(screen.pixel(5, 5), qRgb(0, 0, 255)) << "the window covers the whole screen";
+}
