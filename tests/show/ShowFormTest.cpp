@@ -5,6 +5,7 @@
 
 #include "ShowFixture.h"
 #include "TestFiles.h"
+#include "LocalHttpServer.h"
 #include "TestWait.h"
 
 #include "platform/picshow/TPicShow.h"
@@ -385,4 +386,42 @@ TEST_F(ShowForm, InputDuringWork)
     second.reset();  // waits for the preparation; its frame is dropped
     QApplication::processEvents();
     EXPECT_EQ(Started.size(), startedAtClose);
+}
+
+// Web pictures come from a real HTTP server: an image is saved in the temp folder, shown and
+// deleted; an answer that is not an image shows a black frame for the display time.
+TEST_F(ShowForm, WebPictures)
+{
+    QImage picture(32, 32, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 200, 100));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+    }
+    const struct {
+        const char* name;
+        QByteArray contentType, body;
+        QRgb centre;
+    } cases[] = {
+        {"an image", "image/png", png, qRgb(0, 200, 100)},
+        {"a web page", "text/html", "<html>no picture</html>", qRgb(0, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        LocalHttpServer server;
+        server.Answer = LocalHttpServer::Response(c.contentType, c.body);
+        Package->MediaItems.Clear();
+        Package->BackgroundMode = 0;
+        Package->BackgroundColor = 0xFFFFFF;
+        AddItem(ItemKindPicture, OffsetWebAddress, server.Url("/picture").toLatin1()).Caption = "from the web";
+        Started.clear();
+        auto form = Start();
+        ASSERT_TRUE(WaitForPictures(1)) << c.name;
+        EXPECT_EQ(Started[0].Centre, c.centre) << c.name;
+        EXPECT_EQ(Started[0].Caption, "from the web");
+        EXPECT_EQ(server.Requests.size(), 1) << c.name;
+        EXPECT_TRUE(testfiles::WaitUntil([&] { return QDir(TempDir).entryList(QDir::Files).isEmpty(); }))
+            << c.name << ": the downloaded file is deleted";
+    }
 }
