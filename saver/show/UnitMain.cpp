@@ -504,7 +504,9 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_closed && m_input) {
         const bool flashShown = PreviousKind == ItemKindFlash && CurrentIndex >= 0;
-        if (m_input->EndsShow(*event, QCursor::pos(), flashShown))
+        // The pointer is asked of the window system only when a movement needs it.
+        const QPoint pointer = event->type() == QEvent::MouseMove ? QCursor::pos() : QPoint();
+        if (m_input->EndsShow(*event, pointer, flashShown))
             close();
     }
     return QWidget::eventFilter(watched, event);
