@@ -35,6 +35,8 @@ packages=(
   ukui-wallpapers
   # picsheet: the labels of the transition contact sheet
   fonts-dejavu-core
+  # the show's end-to-end test with the real screen-saver daemon
+  xscreensaver
 )
 
 missing=()

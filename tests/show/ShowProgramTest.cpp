@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 #include <X11/extensions/scrnsaver.h>
 #include <X11/keysym.h>
 #include <csignal>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -269,4 +272,118 @@ TEST_F(ShowProgram, ScaledScreenShowsPicturesInDevicePixels)
     EXPECT_EQ(screen.pixel(349, 300), qRgb(0, 0, 255));
     EXPECT_EQ(screen.pixel(450, 300), qRgb(0, 0, 255));
     EXPECT_EQ(screen.pixel(5, 5), qRgb(0, 0, 255)) << "the window covers the whole screen";
+}
+
+namespace {
+
+// A folder every user can read, for a run as another user; removed at the end.
+struct SharedFolder {
+    QString Path;
+    SharedFolder()
+    {
+        // Not in this run's private temp folder, which other users cannot enter.
+        QByteArray pattern = "/tmp/ss-xscreensaver-XXXXXX";
+        if (::mkdtemp(pattern.data())) {
+            Path = QString::fromLocal8Bit(pattern);
+            QFile::setPermissions(Path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                            QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        }
+    }
+    ~SharedFolder()
+    {
+        if (!Path.isEmpty())
+            QDir(Path).removeRecursively();
+    }
+};
+
+// The process ids whose command line starts with `program`.
+QList<qint64> ProcessesOf(const QString& program)
+{
+    QList<qint64> found;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile cmdline("/proc/" + entry + "/cmdline");
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().startsWith(QFile::encodeName(program) + '\0'))
+            found << pid;
+    }
+    return found;
+}
+
+}  // namespace
+
+// The real XScreenSaver daemon (it refuses to run as root, so a root run switches to the user
+// nobody) runs the show in its own window when it blanks, and stops it with SIGTERM when it
+// unblanks. Skipped where the daemon is not installed or no unprivileged user can be taken.
+TEST_F(ShowProgram, RunByTheXScreenSaverDaemon)
+{
+    const QString daemon = QStandardPaths::findExecutable("xscreensaver");
+    const QString command = QStandardPaths::findExecutable("xscreensaver-command");
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    const bool root = ::geteuid() == 0;
+    if (daemon.isEmpty() || command.isEmpty() || (root && setpriv.isEmpty()))
+        GTEST_SKIP() << "xscreensaver (and, as root, setpriv) is needed";
+
+    SharedFolder shared;
+    ASSERT_FALSE(shared.Path.isEmpty());
+    Folder = shared.Path;
+    const QString program = MakePackage();
+    const QString home = Folder + "/home";
+    QDir().mkpath(home + "/.cache/gstreamer-1.0");
+    testfiles::WriteFile(home + "/.xscreensaver",
+                         QStringLiteral("mode: one\nselected: 0\nlock: False\nfade: False\nunfade: False\n"
+                                        "splash: False\ntimeout: 0:30:00\nprograms: \"Colours\" %1 /s \\n\n")
+                             .arg(program)
+                             .toUtf8());
+    // The media stack's plugin registry of this user, so the saver need not build one first.
+    const QString registry = QDir::homePath() + "/.cache/gstreamer-1.0/registry.x86_64.bin";
+    if (QFile::exists(registry))
+        QFile::copy(registry, home + "/.cache/gstreamer-1.0/registry.x86_64.bin");
+    if (root) {
+        ASSERT_EQ(testprocess::RunProgram("chown", {"-R", "nobody:nogroup", Folder}).exitCode, 0);
+    }
+
+    // The daemon's command lines, as the unprivileged user when this test runs as root.
+    const QStringList environment = {"HOME=" + home, "DISPLAY=" + DisplayName, "PATH=/usr/bin:/bin",
+                                     "QT_QPA_PLATFORM=xcb", "QT_XCB_GL_INTEGRATION=none"};
+    const auto asUser = [&](const QString& program, const QStringList& arguments) {
+        const QStringList line = QStringList{"-i"} + environment + QStringList{program} + arguments;
+        if (!root)
+            return std::make_pair(QStringLiteral("/usr/bin/env"), line);
+        return std::make_pair(setpriv, QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups", "env"} + line);
+    };
+    QProcess daemonProcess;
+    const auto [daemonProgram, daemonArguments] = asUser(daemon, {"-no-splash"});
+    daemonProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    daemonProcess.start(daemonProgram, daemonArguments);
+    ASSERT_TRUE(daemonProcess.waitForStarted());
+    const auto tell = [&](const QString& what) {
+        const auto [p, a] = asUser(command, {what});
+        return testprocess::RunProgram(p, a).exitCode == 0;
+    };
+    EXPECT_TRUE(testfiles::WaitUntil([&] { return tell("-activate"); }, 15000)) << "the daemon takes commands";
+
+    // The show appears inside the daemon's window.
+    EXPECT_TRUE(testfiles::WaitUntil(
+        [&] {
+            const QRgb centre = ScreenAt({400, 300});
+            return Near(centre, Red) || Near(centre, Green) || Near(centre, Blue);
+        },
+        90000))
+        << "the show did not appear";
+    const QList<qint64> savers = ProcessesOf(program);
+    EXPECT_EQ(savers.size(), 1) << program.toStdString();
+
+    // Unblanking stops it.
+    EXPECT_TRUE(tell("-deactivate"));
+    EXPECT_TRUE(testfiles::WaitUntil([&] { return ProcessesOf(program).isEmpty(); }, 15000))
+        << "the show did not end with SIGTERM";
+
+    daemonProcess.terminate();
+    if (!daemonProcess.waitForFinished(5000)) {
+        daemonProcess.kill();
+        daemonProcess.waitForFinished();
+    }
 }
