@@ -346,8 +346,12 @@ TEST_F(ShowProgram, RunByTheXScreenSaverDaemon)
     }
 
     // The daemon's command lines, as the unprivileged user when this test runs as root.
-    const QStringList environment = {"HOME=" + home, "DISPLAY=" + DisplayName, "PATH=/usr/bin:/bin",
-                                     "QT_QPA_PLATFORM=xcb", "QT_XCB_GL_INTEGRATION=none"};
+    QStringList environment = {"HOME=" + home, "DISPLAY=" + DisplayName, "PATH=/usr/bin:/bin",
+                               "QT_QPA_PLATFORM=xcb", "QT_XCB_GL_INTEGRATION=none"};
+    // A sanitized build keeps its sanitizer settings.
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (qEnvironmentVariableIsSet(name))
+            environment << QString::fromLatin1(name) + "=" + qEnvironmentVariable(name);
     const auto asUser = [&](const QString& program, const QStringList& arguments) {
         const QStringList line = QStringList{"-i"} + environment + QStringList{program} + arguments;
         if (!root)
