@@ -1,12 +1,11 @@
 // The controls of the settings dialog with their design names, captions, items and
 // positions (in pixels, relative to the control's parent).
+#include "platform/graphics/WinColor.h"
 #include "saver/settings/CaptionFontDialog.h"
 #include "saver/settings/ClickLabel.h"
 #include "saver/settings/RadioGroup.h"
 #include "saver/settings/UnitOption.h"
 #include "saver/settings/UnitVtButton.h"
-
-#include "common/WinColor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
