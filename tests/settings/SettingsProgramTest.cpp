@@ -50,11 +50,13 @@ protected:
         QProcess process;
         process.setProcessEnvironment(server.Environment());
         process.start(program, arguments);
-        QImage screen;
+        // Shown and fully painted: the dialog's size, and the same pixels twice in a row.
+        QImage screen, previous;
         const bool shown = testfiles::WaitUntil(
             [&] {
+                previous = screen;
                 screen = server.Screenshot();
-                return PaintedArea(screen).size() == QSize(529, 257);
+                return PaintedArea(screen).size() == QSize(529, 257) && screen == previous;
             },
             20000);
         process.terminate();
