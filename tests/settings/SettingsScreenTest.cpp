@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -105,6 +106,43 @@ TEST(SettingsScreen, TheDialogIsDrawnInEachTheme)
         for (int x = 0; x < pictures[0].width(); ++x)
             differing += Difference(pictures[0].pixelColor(x, y), pictures[1].pixelColor(x, y)) > 30;
     EXPECT_GT(differing, pictures[0].width() * pictures[0].height() / 4);
+}
+
+
+TEST(SettingsScreen, APackageWithoutOptionPageShowsOnlyItsAboutPage)
+{
+    const QString folder = testfiles::MakeTempFolder();
+    const QString path = WritePackage(folder, {Item(1)}, {}, [&](TScreenSaverFile& p) {
+        p.Title = "Night Sky";
+        p.AuthorName = "Ann Author";
+        p.Copyright = "Copyright (c) 2026 Ann Author";
+        p.Note = "Pictures of the night sky.\r\nPress a key or move the mouse to end the show.";
+        p.ShowOptionPage = false;
+        p.ShowLogo = false;
+        p.ThemeName = "Luna";
+    });
+    auto package = OpenPackage(path, true);
+    TFormOption form(*package, folder + "/Test.mda", folder);
+    form.move(20, 20);
+    form.show();
+    ASSERT_TRUE(testfiles::WaitUntil([&] { return form.windowHandle() && form.windowHandle()->isExposed(); }));
+    const QRect area(form.mapToGlobal(QPoint(0, 0)), form.size());
+    ASSERT_EQ(form.PageControl1->currentWidget(), form.AboutSheet);
+
+    // The note's first line is drawn in the memo once the server shows the dialog.
+    const QRect memo(form.MemoNote->mapToGlobal(QPoint(0, 0)) - area.topLeft(), form.MemoNote->size());
+    QImage picture;
+    ASSERT_TRUE(testfiles::WaitUntil([&] {
+        picture = ScreenPart(area);
+        if (picture.isNull())
+            return false;
+        int ink = 0;
+        for (int x = memo.left() + 4; x < memo.left() + 150; ++x)
+            ink += qGray(picture.pixel(x, memo.top() + 10)) < 128;
+        return ink > 5;
+    }));
+    EXPECT_EQ(picture.size(), QSize(529, 257));
+    picture.save(QStringLiteral(SS_BINARY_DIR "/screenshots/settings-Luna-About.png"));
 }
 
 }  // namespace
