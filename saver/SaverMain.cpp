@@ -10,7 +10,9 @@
 #include "saver/SaverGlobals.h"
 #include "saver/StartupRules.h"
 #include "saver/package/UnitScreenSaverFile.h"
+#include "saver/settings/UnitOption.h"
 
+#include <QPushButton>
 #include <cstdio>
 #include <memory>
 
@@ -66,6 +68,15 @@ int RunSaver(int argc, char** argv)
             }
         }
         // else another preview runs: end silently
+    }
+
+    // The settings dialog: editable in Configure mode, read-only (OK disabled) in ViewOnly.
+    std::unique_ptr<TFormOption> optionForm;
+    if (RunMode == TRunMode::Configure || RunMode == TRunMode::ViewOnly) {
+        optionForm = std::make_unique<TFormOption>(*SaverFile, MediaFileName, TempDir);
+        optionForm->VtyButton1->setEnabled(RunMode == TRunMode::Configure);
+        if (opened)
+            optionForm->show();
     }
 
     // The message loop runs only while a main window exists, and never when the settings
