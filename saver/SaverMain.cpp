@@ -3,6 +3,7 @@
 #include "common/ErrorReportingApplication.h"
 #include "common/UnitGlobe.h"
 #include "platform/flash/FlashProbe.h"
+#include "platform/media/MediaBackend.h"
 #include "platform/media/MediaControlProbe.h"
 #include "platform/system/LockFile.h"
 #include "platform/system/ProgramPath.h"
@@ -11,9 +12,11 @@
 #include "saver/StartupRules.h"
 #include "saver/UnitFormPreview.h"
 #include "saver/package/UnitScreenSaverFile.h"
+#include "saver/settings/UnitOption.h"
 #include "saver/show/ShowHost.h"
 #include "saver/show/UnitMain.h"
 
+#include <QPushButton>
 #include <cstdio>
 #include <memory>
 
@@ -29,8 +32,7 @@ QString PreviewLockPath()
 
 int RunSaver(int argc, char** argv)
 {
-    // The media stack must be chosen before the application object exists.
-    qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    ChooseMediaBackend();
     ErrorReportingApplication app(argc, argv);
     const QString programPath = ProgramPathFromArgv0(argc > 0 ? argv[0] : nullptr);
     const QStringList arguments = app.arguments().mid(1);
@@ -72,6 +74,15 @@ int RunSaver(int argc, char** argv)
             }
         }
         // else another preview runs: end silently
+    }
+
+    // The settings dialog: editable in Configure mode, read-only (OK disabled) in ViewOnly.
+    std::unique_ptr<TFormOption> optionForm;
+    if (RunMode == TRunMode::Configure || RunMode == TRunMode::ViewOnly) {
+        optionForm = std::make_unique<TFormOption>(*SaverFile, MediaFileName, TempDir);
+        optionForm->VtyButton1->setEnabled(RunMode == TRunMode::Configure);
+        if (opened)
+            optionForm->show();
     }
 
     // The show: only with an opened package, and gone before the package is closed.
