@@ -1,6 +1,7 @@
 // The saver run as a process in preview mode on a private X server, drawing into a window
 // that the test owns as a settings program would: what it draws, where, and when it ends.
 #include "../package/HandBuiltFile.h"
+#include "../playback/TwoColourPicture.h"
 #include "ProcessRun.h"
 #include "../flash/SwfFixtures.h"
 #include "TestFiles.h"
@@ -106,18 +107,6 @@ std::string WhyNotAMovie(const QImage& screen)
     return colours.size() >= 50 ? std::string() : "only " + std::to_string(colours.size()) + " colours in the area";
 }
 
-// Makes a picture with ImageMagick: a red and a green half side by side.
-QByteArray MakeRedGreenPicture(const QString& path, int width, int height)
-{
-    QProcess convert;
-    convert.start("convert", {"-size", QString("%1x%2").arg(width / 2).arg(height), "xc:#ff0000", "-size",
-                              QString("%1x%2").arg(width - width / 2).arg(height), "xc:#00ff00", "+append",
-                              "-quality", "95", path});
-    if (!convert.waitForFinished(30000) || convert.exitCode() != 0)
-        ADD_FAILURE() << "convert failed: " << convert.readAllStandardError().toStdString();
-    return testfiles::ReadFile(path);
-}
-
 class PreviewMode : public ::testing::Test {
 protected:
     void SetUp() override
@@ -157,7 +146,7 @@ protected:
     // other bytes.
     void WriteStoredPicturePackage(bool usePreview = true)
     {
-        const QByteArray jpeg = MakeRedGreenPicture(folder + "/made.jpg", 160, 90);
+        const QByteArray jpeg = testpictures::MakeRedGreenPicture(folder + "/made.jpg", 160, 90);
         QFile::remove(folder + "/made.jpg");
         ASSERT_FALSE(jpeg.isEmpty());
         const QByteArray before(1000, 'x');
@@ -229,7 +218,7 @@ TEST_F(PreviewMode, WindowIdInHexadecimalWorksAlike)
 TEST_F(PreviewMode, ExternalPictureIsShown)
 {
     const QString picture = folder + "/outside.bmp";
-    MakeRedGreenPicture(picture, 320, 180);
+    testpictures::MakeRedGreenPicture(picture, 320, 180);
     WritePackage([&](TMulitFile& package) {
         package.PreviewFile = QFile::encodeName(picture);
         package.PreviewOffset = -1;
