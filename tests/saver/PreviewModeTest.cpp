@@ -340,6 +340,34 @@ void PrintTo(const UsePreviewCase& c, std::ostream* out) { *out << "UsePreview "
 
 class PreviewModeUsePreview : public PreviewMode, public ::testing::WithParamInterface<UsePreviewCase> {};
 
+class PreviewModeBadId : public PreviewMode, public ::testing::WithParamInterface<const char*> {};
+
+// An id that is no number is reported in an error box (which stays until the user closes
+// it; the test ends the run itself).
+TEST_P(PreviewModeBadId, IsReportedInAnErrorBox)
+{
+    WriteStoredPicturePackage();
+    TestChildWatch children(server.Display(), area->Id());
+    StartPreview(QString::fromLatin1(GetParam()));
+    QByteArray errors;
+    const auto boxShown = [&] {
+        errors += process.readAllStandardError();
+        const QImage screen = server.Screenshot();
+        for (int y = 0; y < screen.height(); y += 4)
+            for (int x = 0; x < screen.width(); x += 4)
+                if (!kArea.contains(x, y) && !IsBlack(screen.pixel(x, y)))
+                    return errors.contains("is not a valid integer value");
+        return false;
+    };
+    EXPECT_TRUE(testfiles::WaitUntil(boxShown, 15000)) << errors.toStdString();
+    EXPECT_EQ(children.PlacedChildren(), 0);  // no preview was set up
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, PreviewModeBadId, ::testing::Values("", "window", "12abc", "0x"),
+                         [](const auto& info) {
+                             return std::string(info.index == 0 ? "Empty" : "Index" + std::to_string(info.index));
+                         });
+
 // The area exists but is hidden when the run starts: the run sets the preview up, and its
 // first look at the area ends it, so whatever it put into the area is there by its end.
 TEST_P(PreviewModeUsePreview, DecidesWhetherTheAreaIsTouched)
