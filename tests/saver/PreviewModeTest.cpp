@@ -323,14 +323,34 @@ TEST_F(PreviewMode, SecondPreviewEndsAtOnceAndLeavesTheFirstRunning)
     EXPECT_TRUE(IsNear(screen.pixel(kArea.left() + kArea.width() / 4, kArea.center().y()), qRgb(255, 0, 0)));
 }
 
-TEST_F(PreviewMode, WindowThatDoesNotExistEndsTheRun)
+struct NoWindowCase {
+    const char* name;
+    std::function<QString(std::uint32_t area)> id;
+};
+void PrintTo(const NoWindowCase& c, std::ostream* out) { *out << c.name; }
+
+class PreviewModeNoWindow : public PreviewMode, public ::testing::WithParamInterface<NoWindowCase> {};
+
+TEST_P(PreviewModeNoWindow, EndsTheRunWithoutTouchingAnyWindow)
 {
     WriteStoredPicturePackage();
-    StartPreview(QString::number(kUnusedWindowId));
+    TestChildWatch children(server.Display(), area->Id());
+    StartPreview(GetParam().id(area->Id()));
     ASSERT_TRUE(EndsWithin(10000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(children.PlacedChildren(), 0);
     EXPECT_FALSE(QFile::exists(PreviewTempFile()));
 }
+
+const NoWindowCase kNoWindowCases[] = {
+    {"UnusedId", [](std::uint32_t) { return QString::number(kUnusedWindowId); }},
+    {"Zero", [](std::uint32_t) { return QString("0"); }},
+    // Cut down to 32 bits this would be the area: it must not be taken for it.
+    {"AreaIdBeyond32Bits", [](std::uint32_t area) { return QString::number((quint64(1) << 32) + area); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ids, PreviewModeNoWindow, ::testing::ValuesIn(kNoWindowCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct UsePreviewCase {
     bool usePreview;
