@@ -9,6 +9,7 @@
 #include "platform/system/ProgramPath.h"
 #include "saver/SaverGlobals.h"
 #include "saver/StartupRules.h"
+#include "saver/UnitFormPreview.h"
 #include "saver/package/UnitScreenSaverFile.h"
 #include "saver/settings/UnitOption.h"
 
@@ -54,6 +55,7 @@ int RunSaver(int argc, char** argv)
     AppDir = ProgramFolder(programPath);
 
     std::unique_ptr<ExclusiveLockFile> previewLock;
+    std::unique_ptr<TForm1> previewForm;  // never shown; freed before the lock
     int exitCode = opened ? 0 : 1;
     if (RunMode == TRunMode::Preview) {
         previewLock = std::make_unique<ExclusiveLockFile>(PreviewLockPath());
@@ -62,6 +64,7 @@ int RunSaver(int argc, char** argv)
             const std::optional<WId> parent = ParsePreviewParent(arguments.value(1), error);
             if (parent) {
                 PreviewParent = *parent;
+                previewForm = std::make_unique<TForm1>();
             } else {
                 ErrorReportingApplication::ShowError(error);
                 exitCode = 1;

@@ -17,6 +17,8 @@ packages=(
   # media controls: MIDI plays through GStreamer's fluidsynth plug-in, which needs a General MIDI sound font
   timgm6mb-soundfont
   libjpeg62-turbo-dev libjpeg-turbo-progs libxss-dev libx11-dev libxtst-dev zlib1g-dev liblzma-dev
+  # foreign windows (preview area, hosted show): window queries through xcb
+  libxcb1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils x11-xserver-utils
   ffmpeg imagemagick python3
