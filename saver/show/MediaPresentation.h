@@ -1,10 +1,11 @@
 #pragma once
 // How the show plays items of kinds 2 to 4 (Flash movies, movies, Real media) in the controls
-// the show window created. This first form shows the item's control, plays the file and reports
-// the end of the item; an item that cannot be played ends after a short rest, so no item can
-// stall the show.
+// the show window created: each kind has a presentation of its own, and this one hands an
+// item to the presentation of its kind and passes its end on. An item whose control does
+// not exist rests on the screen for a moment and the show moves on, so no item can stall it.
 
 #include "saver/package/ItemList.h"
+#include "saver/show/ShowSite.h"
 
 #include <QObject>
 #include <QTimer>
@@ -13,9 +14,9 @@ class QWidget;
 class TShockwaveFlash;
 class TWindowsMediaPlayer;
 class TRealAudio;
-
-// Milliseconds an item rests on the background when it cannot be played.
-inline constexpr int UnplayableItemRestMs = 1000;
+class TFlashPresentation;
+class TMoviePresentation;
+class TRealPresentation;
 
 class TMediaPresentation : public QObject {
     Q_OBJECT
@@ -25,32 +26,24 @@ public:
         TWindowsMediaPlayer* Movie = nullptr;
         QWidget* MoviePanel = nullptr;  // hosts the movie control
         TRealAudio* Real = nullptr;
+        QTimer* TimerCheck = nullptr;   // polls a playing Flash movie
     };
 
-    TMediaPresentation(TControls controls, QString mediaFileName, QString tempDir, QString appDir,
-                       QObject* parent = nullptr);
+    TMediaPresentation(TControls controls, TShowSite site, QObject* parent = nullptr);
 
     // Starts the item; Ended follows when it is over (or could not be played).
     void Play(const TItemRecord& item);
-    // Stops whatever this presentation plays, without an Ended.
-    void Stop();
+    // Leaves the display of `kind`: its control stops and is hidden, without an Ended.
+    void Leave(std::uint8_t kind);
+
+    TFlashPresentation* Flash() const { return m_flash; }
 
 signals:
     // The item is over; the scheduler's next step waits `delayMs`.
     void Ended(int delayMs);
 
 private:
-    // The file the item's bytes are in: an external path, a program-folder file, or a copy
-    // of the stored bytes in the temp folder. Empty when there is none.
-    QString MediaFile(const TItemRecord& item) const;
-    void EndLater(int delayMs);
-    void PollFlash();
-
-    TControls m_controls;
-    QString m_mediaFileName, m_tempDir, m_appDir;
-    QTimer m_flashPoll;
-    QTimer m_rest;
-    int m_lastFlashFrame = -1;
-    // An item is playing and its end has not been reported yet.
-    bool m_active = false;
+    TFlashPresentation* m_flash = nullptr;
+    TMoviePresentation* m_movie = nullptr;
+    TRealPresentation* m_real = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "saver/SaverGlobals.h"
 #include "saver/package/Ansi1252.h"
 #include "saver/package/UnitScreenSaverFile.h"
+#include "saver/show/BackgroundMusic.h"
 #include "saver/show/MediaPresentation.h"
 #include "saver/show/PicturePreparation.h"
 
@@ -117,6 +118,13 @@ void TFormMain::FormCreate()
         EmbedInHost();
     PicShow->setGeometry(QRect(QPoint(0, 0), m_screenSize));
     PanelBack->setGeometry(QRect(QPoint(0, 0), m_screenSize));
+    if (FlashControl)
+        FlashControl->setGeometry(QRect(QPoint(0, 0), m_screenSize));
+    // The presentations place media on the screen, whose size is known from here on.
+    m_presentation = new TMediaPresentation({FlashControl, MovieControl, PanelBack, RealControl, TimerCheck},
+                                            TShowSite{this, m_screenSize, &m_random, {MediaFileName, TempDir, AppDir}},
+                                            this);
+    connect(m_presentation, &TMediaPresentation::Ended, this, &TFormMain::RestartScheduler);
 
     m_input = std::make_unique<TInputRules>(TInputSettings{SaverFile->DisableMouse, SaverFile->DisableKeyPress,
                                                            SaverFile->FlashAllowMouse});
@@ -149,7 +157,6 @@ void TFormMain::CreateMediaControls()
             FlashControl->SetMenu(false);
             FlashControl->lower();
             FlashControl->SetBackgroundColor(0);
-            FlashControl->setGeometry(QRect(QPoint(0, 0), m_screenSize));
         } else {
             // The Flash player is part of this program: without it the installation is broken.
             QMessageBox::critical(nullptr, AnsiToText(SaverFile->Title),
@@ -169,16 +176,16 @@ void TFormMain::CreateMediaControls()
         MovieControl = new TWindowsMediaPlayer(PanelBack);
         MovieControl->SetShowControls(false);
         MovieControl->SetClickToPlay(false);
-        MovieControl->SetAutoStart(true);
+        // Opened first, then placed and started once it is open.
+        MovieControl->SetAutoStart(false);
+        // The panel is placed at the movie's display size and the control fills it.
+        MovieControl->SetAutoSize(false);
         MovieControl->SetEnableContextMenu(false);
         auto* layout = new QVBoxLayout(PanelBack);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(MovieControl);
         MovieControl->setCursor(Qt::BlankCursor);
     }
-    m_presentation = new TMediaPresentation({FlashControl, MovieControl, PanelBack, RealControl}, MediaFileName,
-                                            TempDir, AppDir, this);
-    connect(m_presentation, &TMediaPresentation::Ended, this, &TFormMain::RestartScheduler);
 }
 
 void TFormMain::showEvent(QShowEvent* event)
@@ -199,6 +206,8 @@ void TFormMain::FormShow()
     CurrentIndex = -1;
     if (SaverFile->MediaItems.Count() > 0)
         RestartScheduler(1);
+    m_music = new TBackgroundMusic(this, TimerMusic, {MediaFileName, TempDir, AppDir}, m_random);
+    MusicControl = m_music->Setup(m_screenSize.height());
     CoverOtherScreens();
     Downloader = new THTTPGet(this);
     Downloader->SetFileName(TempDir);
@@ -297,25 +306,9 @@ void TFormMain::LeaveKind(std::uint8_t kind)
         PicShow->hide();
         break;
     case ItemKindFlash:
-        m_presentation->Stop();
-        if (FlashControl) {
-            FlashControl->Stop();
-            FlashControl->GotoFrame(0);
-            FlashControl->hide();
-        }
-        break;
     case ItemKindMovie:
-        m_presentation->Stop();
-        if (MovieControl && MovieControl->PlayState() == TWindowsMediaPlayer::PlayPlaying)
-            MovieControl->Stop();
-        PanelBack->hide();
-        break;
     case ItemKindReal:
-        m_presentation->Stop();
-        if (RealControl) {
-            RealControl->DoStop();
-            RealControl->hide();
-        }
+        m_presentation->Leave(kind);
         break;
     default:
         break;
@@ -328,6 +321,7 @@ void TFormMain::EnterKind(std::uint8_t kind)
         PicShow->show();
         LabelCaption->raise();
     } else if (kind == ItemKindFlash && FlashControl && !FlashControl->isVisible()) {
+        FlashControl->raise();
         FlashControl->show();
     }
 }
@@ -536,28 +530,29 @@ void TFormMain::FormClose()
     TimerCheck->stop();
     TimerMusic->stop();
     if (m_presentation)
-        m_presentation->Stop();
+        for (const std::uint8_t kind : {ItemKindFlash, ItemKindMovie, ItemKindReal})
+            m_presentation->Leave(kind);
+    // Controls are freed once the event that closed the show (which may be theirs) is done.
     if (FlashControl) {
         FlashControl->Stop();
-        delete FlashControl;
+        FlashControl->hide();
+        FlashControl->deleteLater();
         FlashControl = nullptr;
     }
     if (MovieControl) {
         MovieControl->OnPlayStateChange = nullptr;
         if (MovieControl->PlayState() == TWindowsMediaPlayer::PlayPlaying)
             MovieControl->Stop();
-        delete MovieControl;
+        MovieControl->deleteLater();
         MovieControl = nullptr;
     }
-    if (MusicControl) {
-        MusicControl->OnPlayStateChange = nullptr;
-        if (MusicControl->PlayState() == TWindowsMediaPlayer::PlayPlaying)
-            MusicControl->Stop();
-    }
+    if (m_music)
+        m_music->Close();
     if (RealControl) {
         RealControl->OnPlayStateChange = nullptr;
         RealControl->DoStop();
-        delete RealControl;
+        RealControl->hide();
+        RealControl->deleteLater();
         RealControl = nullptr;
     }
     disconnect(PicShow, &TPicShow::OnComplete, this, &TFormMain::PicShowComplete);

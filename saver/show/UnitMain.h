@@ -33,6 +33,7 @@ class TRealAudio;
 class TShockwaveFlash;
 class TWindowsMediaPlayer;
 class TMediaPresentation;
+class TBackgroundMusic;
 class THTTPGet;
 struct TPreparedPicture;
 
@@ -70,6 +71,10 @@ public:
     // The screen-saver switch (off while the show runs unhosted).
     const TScreenSaverSwitch& ScreenSaver() const { return m_screenSaver; }
     bool Hosted() const { return m_hostWindow != 0; }
+    // The presentation of Flash movies, movies and Real media, and the background music
+    // (none before the window is shown).
+    TMediaPresentation* Presentation() const { return m_presentation; }
+    TBackgroundMusic* Music() const { return m_music; }
 
     // Steps of the show, named as the window's handlers.
     void TimerPlayerTimer();
@@ -118,6 +123,7 @@ private:
     TScreenSaverSwitch m_screenSaver;
     std::unique_ptr<TInputRules> m_input;
     TMediaPresentation* m_presentation = nullptr;
+    TBackgroundMusic* m_music = nullptr;
     std::vector<QPointer<QWidget>> m_blackScreens;
     QRandomGenerator m_random;
     // The picture being prepared off the GUI thread; its result is dropped when a newer one
