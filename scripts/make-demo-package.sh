@@ -22,6 +22,25 @@ if [ ! -s "$work/theme.mp3" ]; then
     -af "afade=t=in:d=1,afade=t=out:st=10.5:d=1.5" -c:a libmp3lame -q:a 6 "$work/theme.mp3"
 fi
 
+# A second tune: a slow arpeggio, faded in and out.
+if [ ! -s "$work/evening.mp3" ]; then
+  ffmpeg -loglevel error -y -f lavfi \
+    -i "aevalsrc='0.3*sin(2*PI*t*(262+65*mod(floor(t*2),3)))*exp(-3*mod(t,0.5))':s=44100:d=10" \
+    -af "afade=t=in:d=0.5,afade=t=out:st=8.5:d=1.5" -c:a libmp3lame -q:a 6 "$work/evening.mp3"
+fi
+
+# A Flash animation written by ffmpeg: four seconds of a moving test pattern at 12 frames a second.
+if [ ! -s "$work/pattern.swf" ]; then
+  ffmpeg -loglevel error -y -f lavfi -i "testsrc=size=480x360:rate=12:duration=4" -c:v mjpeg -q:v 3 "$work/pattern.swf"
+fi
+
+# A short movie with sound: five seconds of a colour pattern and a tone.
+if [ ! -s "$work/colours.mpg" ]; then
+  ffmpeg -loglevel error -y -f lavfi -i "testsrc2=size=640x360:rate=25:duration=5" \
+    -f lavfi -i "sine=frequency=523:sample_rate=44100:duration=5" -af "volume=0.3" \
+    -c:v mpeg1video -q:v 4 -c:a mp2 -b:a 128k -f mpeg "$work/colours.mpg"
+fi
+
 cat > "$work/Demo.json" <<JSON
 {
   "Name": "Demo",
@@ -30,12 +49,15 @@ cat > "$work/Demo.json" <<JSON
   "Copyright": "Pictures: ukui-wallpapers (Debian)",
   "WebSite": "http://127.0.0.1/",
   "EMail": "saver@localhost",
-  "Note": "A demonstration package.\r\nFour wallpapers, captions, a gradient background\r\nand a short tune.",
+  "Note": "A demonstration package.\r\nFour wallpapers, a Flash animation and a movie, captions,\r\na gradient background and two short tunes.",
   "CaptionLocation": 5,
   "CaptionFont": {"Name": "DejaVu Sans", "Color": 16777215, "Charset": 1, "Size": 28, "Style": 1},
   "ImageInterval": 6,
   "ImageEnlargeFit": true,
   "MusicInterval": 2,
+  "AutoFlip": true,
+  "FlashDisplaySize": 4,
+  "MovieDisplaySize": 4,
   "BackgroundMode": 1,
   "GradientStartColor": 6697728,
   "GradientEndColor": 1052688,
@@ -49,11 +71,14 @@ cat > "$work/Demo.json" <<JSON
   "MediaItems": [
     {"File": "$pictures/2004default.jpg", "Caption": "Morning light"},
     {"File": "$pictures/the-mouse.jpg", "Caption": "The mouse"},
+    {"File": "pattern.swf", "Caption": "A Flash animation"},
     {"File": "$pictures/string.jpg", "Caption": "Strings"},
+    {"File": "colours.mpg", "Caption": "A short movie"},
     {"File": "$pictures/firstgeneration.jpg", "Caption": "First generation"}
   ],
   "MusicItems": [
-    {"File": "theme.mp3", "Caption": "Demo theme"}
+    {"File": "theme.mp3", "Caption": "Demo theme"},
+    {"File": "evening.mp3", "Caption": "Evening"}
   ]
 }
 JSON
