@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <limits>
+
 TForm1::TForm1()
 {
     setObjectName(QStringLiteral("Form1"));
@@ -24,16 +26,23 @@ TForm1::TForm1()
 
 TForm1::~TForm1() = default;
 
+// X11 window ids have 32 bits; a larger number names no window (and must not be cut down
+// to one that happens to exist).
+ForeignWindowId TForm1::Area()
+{
+    return PreviewParent <= std::numeric_limits<ForeignWindowId>::max() ? ForeignWindowId(PreviewParent) : 0;
+}
+
 void TForm1::FormCreate()
 {
     m_player.reset();
-    const auto area = static_cast<ForeignWindowId>(PreviewParent);
+    const ForeignWindowId area = Area();
     if (!m_windows.Exists(area) || !SaverFile || !SaverFile->UsePreview)
         return;  // the area stays untouched; the timer ends the program when it goes
     const std::optional<QRect> rect = m_windows.ScreenRect(area);
     if (!rect)
         return;  // gone in the meantime
-    m_player = std::make_unique<TVtMediaPlayer>(PreviewParent, 0, 0, rect->width(), rect->height(), Qt::black);
+    m_player = std::make_unique<TVtMediaPlayer>(area, 0, 0, rect->width(), rect->height(), Qt::black);
     m_player->AutoPlay = true;
     m_player->SetHideControls(true);
     if (SaverFile->PreviewOffset == -1)
@@ -60,7 +69,7 @@ void TForm1::PlayStoredPreview()
 
 void TForm1::Timer1Timer()
 {
-    if (!m_windows.IsViewable(static_cast<ForeignWindowId>(PreviewParent)))
+    if (!m_windows.IsViewable(Area()))
         close();
 }
 
@@ -72,9 +81,10 @@ void TForm1::FormClose()
 void TForm1::closeEvent(QCloseEvent* event)
 {
     FormClose();
-    Timer1->stop();
     event->accept();
     // The form is the main window: closing it ends the program. exit() rather than
-    // quit(), which does not end a loop whose only window was never shown.
+    // quit(), which does not end a loop whose only window was never shown. The timer
+    // keeps running: should this happen inside an error box's loop during FormCreate,
+    // before the main loop runs, the next tick ends the main loop too.
     QCoreApplication::exit(0);
 }

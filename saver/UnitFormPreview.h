@@ -32,6 +32,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    static ForeignWindowId Area();
     void FormCreate();
     void Timer1Timer();
     void FormClose();

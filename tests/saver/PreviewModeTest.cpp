@@ -1,6 +1,7 @@
 // The saver run as a process in preview mode on a private X server, drawing into a window
 // that the test owns as a settings program would: what it draws, where, and when it ends.
 #include "../package/HandBuiltFile.h"
+#include "../playback/TwoColourPicture.h"
 #include "ProcessRun.h"
 #include "../flash/SwfFixtures.h"
 #include "TestFiles.h"
@@ -106,18 +107,6 @@ std::string WhyNotAMovie(const QImage& screen)
     return colours.size() >= 50 ? std::string() : "only " + std::to_string(colours.size()) + " colours in the area";
 }
 
-// Makes a picture with ImageMagick: a red and a green half side by side.
-QByteArray MakeRedGreenPicture(const QString& path, int width, int height)
-{
-    QProcess convert;
-    convert.start("convert", {"-size", QString("%1x%2").arg(width / 2).arg(height), "xc:#ff0000", "-size",
-                              QString("%1x%2").arg(width - width / 2).arg(height), "xc:#00ff00", "+append",
-                              "-quality", "95", path});
-    if (!convert.waitForFinished(30000) || convert.exitCode() != 0)
-        ADD_FAILURE() << "convert failed: " << convert.readAllStandardError().toStdString();
-    return testfiles::ReadFile(path);
-}
-
 class PreviewMode : public ::testing::Test {
 protected:
     void SetUp() override
@@ -157,7 +146,7 @@ protected:
     // other bytes.
     void WriteStoredPicturePackage(bool usePreview = true)
     {
-        const QByteArray jpeg = MakeRedGreenPicture(folder + "/made.jpg", 160, 90);
+        const QByteArray jpeg = testpictures::MakeRedGreenPicture(folder + "/made.jpg", 160, 90);
         QFile::remove(folder + "/made.jpg");
         ASSERT_FALSE(jpeg.isEmpty());
         const QByteArray before(1000, 'x');
@@ -229,7 +218,7 @@ TEST_F(PreviewMode, WindowIdInHexadecimalWorksAlike)
 TEST_F(PreviewMode, ExternalPictureIsShown)
 {
     const QString picture = folder + "/outside.bmp";
-    MakeRedGreenPicture(picture, 320, 180);
+    testpictures::MakeRedGreenPicture(picture, 320, 180);
     WritePackage([&](TMulitFile& package) {
         package.PreviewFile = QFile::encodeName(picture);
         package.PreviewOffset = -1;
@@ -334,14 +323,34 @@ TEST_F(PreviewMode, SecondPreviewEndsAtOnceAndLeavesTheFirstRunning)
     EXPECT_TRUE(IsNear(screen.pixel(kArea.left() + kArea.width() / 4, kArea.center().y()), qRgb(255, 0, 0)));
 }
 
-TEST_F(PreviewMode, WindowThatDoesNotExistEndsTheRun)
+struct NoWindowCase {
+    const char* name;
+    std::function<QString(std::uint32_t area)> id;
+};
+void PrintTo(const NoWindowCase& c, std::ostream* out) { *out << c.name; }
+
+class PreviewModeNoWindow : public PreviewMode, public ::testing::WithParamInterface<NoWindowCase> {};
+
+TEST_P(PreviewModeNoWindow, EndsTheRunWithoutTouchingAnyWindow)
 {
     WriteStoredPicturePackage();
-    StartPreview(QString::number(kUnusedWindowId));
+    TestChildWatch children(server.Display(), area->Id());
+    StartPreview(GetParam().id(area->Id()));
     ASSERT_TRUE(EndsWithin(10000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(children.PlacedChildren(), 0);
     EXPECT_FALSE(QFile::exists(PreviewTempFile()));
 }
+
+const NoWindowCase kNoWindowCases[] = {
+    {"UnusedId", [](std::uint32_t) { return QString::number(kUnusedWindowId); }},
+    {"Zero", [](std::uint32_t) { return QString("0"); }},
+    // Cut down to 32 bits this would be the area: it must not be taken for it.
+    {"AreaIdBeyond32Bits", [](std::uint32_t area) { return QString::number((quint64(1) << 32) + area); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ids, PreviewModeNoWindow, ::testing::ValuesIn(kNoWindowCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct UsePreviewCase {
     bool usePreview;
@@ -350,6 +359,34 @@ struct UsePreviewCase {
 void PrintTo(const UsePreviewCase& c, std::ostream* out) { *out << "UsePreview " << c.usePreview; }
 
 class PreviewModeUsePreview : public PreviewMode, public ::testing::WithParamInterface<UsePreviewCase> {};
+
+class PreviewModeBadId : public PreviewMode, public ::testing::WithParamInterface<const char*> {};
+
+// An id that is no number is reported in an error box (which stays until the user closes
+// it; the test ends the run itself).
+TEST_P(PreviewModeBadId, IsReportedInAnErrorBox)
+{
+    WriteStoredPicturePackage();
+    TestChildWatch children(server.Display(), area->Id());
+    StartPreview(QString::fromLatin1(GetParam()));
+    QByteArray errors;
+    const auto boxShown = [&] {
+        errors += process.readAllStandardError();
+        const QImage screen = server.Screenshot();
+        for (int y = 0; y < screen.height(); y += 4)
+            for (int x = 0; x < screen.width(); x += 4)
+                if (!kArea.contains(x, y) && !IsBlack(screen.pixel(x, y)))
+                    return errors.contains("is not a valid integer value");
+        return false;
+    };
+    EXPECT_TRUE(testfiles::WaitUntil(boxShown, 15000)) << errors.toStdString();
+    EXPECT_EQ(children.PlacedChildren(), 0);  // no preview was set up
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, PreviewModeBadId, ::testing::Values("", "window", "12abc", "0x"),
+                         [](const auto& info) {
+                             return std::string(info.index == 0 ? "Empty" : "Index" + std::to_string(info.index));
+                         });
 
 // The area exists but is hidden when the run starts: the run sets the preview up, and its
 // first look at the area ends it, so whatever it put into the area is there by its end.
