@@ -37,6 +37,8 @@ packages=(
   fonts-dejavu-core
   # the show's end-to-end test with the real screen-saver daemon
   xscreensaver
+  # the screen-saver switch's test: a private session bus
+  dbus-daemon dbus-session-bus-common
 )
 
 missing=()

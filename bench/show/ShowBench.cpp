@@ -67,7 +67,7 @@ int Compose(const QString& file)
     job.Item.Offset = OffsetExternalFile;
     job.Item.FileName = QFile::encodeName(file);
     job.EnlargeFit = true;
-    const TPreparedPicture prepared = ComposePictureFrame(job);
+    const TPreparedPicture prepared = PreparePicture(job);
     if (!prepared) {
         std::fprintf(stderr, "%s\n", qPrintable(prepared.Error));
         return 1;

@@ -47,7 +47,7 @@ TPictureResult ReadPicture(const TPictureJob& job, const TTargetSize& target, QS
 
 }  // namespace
 
-TPreparedPicture ComposePictureFrame(const TPictureJob& job)
+TPreparedPicture PreparePicture(const TPictureJob& job)
 {
     // The frame is composed in device pixels: the background's own size.
     const QSize screen = job.Background.size();

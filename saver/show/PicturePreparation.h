@@ -26,4 +26,4 @@ struct TPreparedPicture {
 
 // Reads, decodes, scales and places the item's picture. A missing external file gives a black
 // screen-sized picture; an unreadable archive range or a picture that does not decode fails.
-TPreparedPicture ComposePictureFrame(const TPictureJob& job);
+TPreparedPicture PreparePicture(const TPictureJob& job);

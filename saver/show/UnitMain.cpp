@@ -396,7 +396,7 @@ void TFormMain::ShowPicture(const TItemRecord& item)
     auto result = std::make_shared<TPreparedPicture>();
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
-    QThread* thread = QThread::create([job = std::move(job), result] { *result = ComposePictureFrame(job); });
+    QThread* thread = QThread::create([job = std::move(job), result] { *result = PreparePicture(job); });
     connect(thread, &QThread::finished, this, [this, thread, result, clock, generation] {
         const qint64 elapsed = clock->elapsed();
         std::erase_if(m_preparations, [thread](const auto& owned) { return owned.get() == thread; });

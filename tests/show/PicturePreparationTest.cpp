@@ -63,7 +63,7 @@ TEST(PicturePreparation, FittedPictureIsCentred)
     ASSERT_TRUE(Solid({100, 50}, qRgb(255, 0, 0)).save(path));
     TPictureJob job = ExternalJob(path);
     job.EnlargeFit = true;
-    const TPreparedPicture prepared = ComposePictureFrame(job);
+    const TPreparedPicture prepared = PreparePicture(job);
     ASSERT_TRUE(prepared) << prepared.Error.toStdString();
     const QImage& frame = prepared.Frame;
     EXPECT_EQ(frame.size(), Screen);
@@ -74,7 +74,7 @@ TEST(PicturePreparation, FittedPictureIsCentred)
 
     // Without fitting it keeps its size and sits in the middle.
     job.EnlargeFit = false;
-    const QImage plain = ComposePictureFrame(job).Frame;
+    const QImage plain = PreparePicture(job).Frame;
     EXPECT_EQ(plain.pixel(462, 359), qRgb(255, 0, 0));
     EXPECT_EQ(plain.pixel(561, 408), qRgb(255, 0, 0));
     EXPECT_EQ(plain.pixel(461, 359), BackgroundColour);
@@ -93,14 +93,14 @@ TEST(PicturePreparation, WidePictureIsCutEquallyOrPlacedAtZero)
     ASSERT_TRUE(wide.save(path));
 
     TPictureJob job = ExternalJob(path);
-    const QImage centred = ComposePictureFrame(job).Frame;
+    const QImage centred = PreparePicture(job).Frame;
     EXPECT_EQ(centred.pixel(0, 384), qRgb(255, 255, 255));
     EXPECT_EQ(centred.pixel(511, 384), qRgb(0, 255, 0));
     EXPECT_EQ(centred.pixel(512, 384), qRgb(0, 0, 255));
     EXPECT_EQ(centred.pixel(5, 333), BackgroundColour);
 
     job.RandomPosition = true;
-    const QImage placed = ComposePictureFrame(job).Frame;
+    const QImage placed = PreparePicture(job).Frame;
     // Every row of the picture is within the screen; x is 0, so column 999 is still green.
     int pictureTop = -1;
     for (int y = 0; y < Screen.height() && pictureTop < 0; ++y)
@@ -122,7 +122,7 @@ TEST(PicturePreparation, TileCoversTheFrame)
     TPictureJob job = ExternalJob(path);
     job.Tile = true;
     job.RandomPosition = true;  // does not apply to tiles
-    const QImage frame = ComposePictureFrame(job).Frame;
+    const QImage frame = PreparePicture(job).Frame;
     const struct {
         int x, y;
         QRgb expected;
@@ -139,13 +139,13 @@ TEST(PicturePreparation, MissingFileGivesBlackFrame)
     for (const bool fit : {false, true}) {
         TPictureJob job = ExternalJob(testfiles::MakeTempFolder() + "/gone.jpg");
         job.EnlargeFit = fit;
-        const TPreparedPicture prepared = ComposePictureFrame(job);
+        const TPreparedPicture prepared = PreparePicture(job);
         ASSERT_TRUE(prepared) << prepared.Error.toStdString();
         EXPECT_EQ(prepared.Frame.pixel(0, 0), qRgb(0, 0, 0));
         EXPECT_EQ(prepared.Frame.pixel(1023, 767), qRgb(0, 0, 0));
     }
     // An empty name (a failed download) too.
-    const TPreparedPicture empty = ComposePictureFrame(ExternalJob(QString()));
+    const TPreparedPicture empty = PreparePicture(ExternalJob(QString()));
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty.Frame.pixel(500, 500), qRgb(0, 0, 0));
 }
@@ -177,7 +177,7 @@ TEST(PicturePreparation, StoredJpegFromTheArchive)
         job.Item.Size = c.size;
         job.MediaFileName = c.archive;
         job.EnlargeFit = true;
-        const TPreparedPicture prepared = ComposePictureFrame(job);
+        const TPreparedPicture prepared = PreparePicture(job);
         ASSERT_TRUE(prepared) << c.name << ": " << prepared.Error.toStdString();
         EXPECT_TRUE(Near(prepared.Frame.pixel(512, 384), qRgb(200, 40, 40))) << c.name;
         EXPECT_TRUE(Near(prepared.Frame.pixel(5, 5), qRgb(200, 40, 40))) << c.name << ": 64x48 fits the whole screen";
@@ -214,7 +214,7 @@ TEST(PicturePreparation, FailuresGiveNoFrame)
         job.Item.FileName = c.fileName;
         job.MediaFileName = c.archive;
         job.AppDir = folder + "/app";
-        const TPreparedPicture prepared = ComposePictureFrame(job);
+        const TPreparedPicture prepared = PreparePicture(job);
         EXPECT_FALSE(prepared) << c.name;
         EXPECT_FALSE(prepared.Error.isEmpty()) << c.name;
     }
@@ -231,7 +231,7 @@ TEST(PicturePreparation, ProgramFolderPicture)
     job.Item.Offset = OffsetProgramFolder;
     job.Item.FileName = "logo.png";
     job.AppDir = folder;
-    const TPreparedPicture prepared = ComposePictureFrame(job);
+    const TPreparedPicture prepared = PreparePicture(job);
     ASSERT_TRUE(prepared) << prepared.Error.toStdString();
     EXPECT_EQ(prepared.Frame.pixel(512, 384), qRgb(0, 128, 255));
     EXPECT_EQ(prepared.Frame.pixel(100, 100), BackgroundColour);
