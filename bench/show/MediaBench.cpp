@@ -113,10 +113,10 @@ int main(int argc, char** argv)
     QDir().mkpath(folder);
 
     // Twelve seconds, so that neither player reaches the end inside the window.
-    const QString movie = folder + "/movie1080.mp4";
+    const QString movie = folder + "/movie1080.mov";
     if (!QFile::exists(movie))
         RunOrDie("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25:duration=12",
-                            "-c:v", "libx264", "-preset", "fast", "-pix_fmt", "yuv420p", "-an", movie});
+                            "-c:v", "libx264", "-preset", "fast", "-pix_fmt", "yuv420p", "-an", "-f", "mov", movie});
     const QString flash = folder + "/flash550.swf";
     if (!QFile::exists(flash))
         RunOrDie("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=550x400:rate=24", "-frames:v",
