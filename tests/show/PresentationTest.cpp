@@ -295,3 +295,72 @@ TEST_F(Presentations, StoredRealClipIsExtractedPlacedAndEnds)
     EXPECT_GE(Steps[1].AtMs - Steps[0].AtMs, 1100);
     EXPECT_EQ(testfiles::ReadFile(TempDir + "/clip.rm"), testfiles::ReadFile(clip)) << "the copy stays in place";
 }
+
+// With the random-position settings each Flash movie, movie and Real clip keeps its size and
+// lies wholly on screen, at places that differ; a Real clip is placed again each time it is
+// reported playing (here after a pause and a restart).
+TEST_F(Presentations, RandomPositionsStayOnScreen)
+{
+    Package->AutoFlip = true;
+    Package->FlashRandomPosition = true;
+    Package->MovieRandomPosition = true;
+    const QString still = showmedia::MakeSwf(Folder, "still.swf", "yellow", 120, 90, 10, 1);
+    for (int i = 0; i < 3; ++i)
+        AddFlash(still, 120, 90);
+    AddItem(ItemKindMovie, OffsetExternalFile, showmedia::MakeMovie(Folder, "m.mpg", "red", 160, 120, 1).toLocal8Bit());
+    AddItem(ItemKindReal, OffsetExternalFile,
+            showmedia::MakeRealClip(Folder, "r.rm", "green", 160, 120, 3).toLocal8Bit());
+    AddPicture(qRgb(0, 0, 255));
+    auto form = Start();
+    const QRect screen(QPoint(0, 0), Screen);
+    std::vector<QRect> flash;
+    QRect movie;
+    std::vector<QRect> real;
+    bool restarted = false;
+    ASSERT_TRUE(testfiles::WaitUntil(
+        [&] {
+            if (form->FlashControl->isVisible() && form->CurrentIndex < 3 &&
+                (flash.empty() || flash.back() != form->FlashControl->geometry()))
+                flash.push_back(form->FlashControl->geometry());
+            if (form->PanelBack->isVisible())
+                movie = form->PanelBack->geometry();
+            if (form->RealControl->isVisible() && (real.empty() || real.back() != form->RealControl->geometry())) {
+                real.push_back(form->RealControl->geometry());
+                if (!restarted) {
+                    restarted = true;
+                    form->RealControl->DoPause();
+                    form->RealControl->DoPlay();
+                }
+            }
+            return Steps.size() >= 6;
+        },
+        30000));
+    ASSERT_GE(flash.size(), 2u) << "three movies at one place";
+    for (const QRect& rect : flash) {
+        EXPECT_EQ(rect.size(), QSize(120, 90));
+        EXPECT_TRUE(screen.contains(rect));
+    }
+    EXPECT_EQ(movie.size(), QSize(160, 120));
+    EXPECT_TRUE(screen.contains(movie));
+    ASSERT_EQ(real.size(), 2u) << "the clip was placed again when it played again";
+    for (const QRect& rect : real) {
+        EXPECT_EQ(rect.size(), QSize(160, 120));
+        EXPECT_TRUE(screen.contains(rect));
+    }
+}
+
+// When another window takes the focus during a Flash item, the next poll brings the show
+// back to the front.
+TEST_F(Presentations, FlashPollBringsTheShowBack)
+{
+    AddFlash(showmedia::MakeSwf(Folder, "loop.swf", "red", 100, 80, 10, 5), 100, 80);
+    auto form = Start();
+    ASSERT_TRUE(testfiles::WaitUntil([&] { return form->FlashControl->IsPlaying(); }, 10000));
+    ASSERT_TRUE(testfiles::WaitUntil([&] { return form->isActiveWindow(); }, 5000));
+    QWidget other;
+    other.setGeometry(10, 10, 100, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(testfiles::WaitUntil([&] { return other.isActiveWindow(); }, 5000));
+    EXPECT_TRUE(testfiles::WaitUntil([&] { return form->isActiveWindow(); }, 3000));
+}
