@@ -1,7 +1,7 @@
 #include "saver/package/SettingsFormat.h"
 
 #include "common/UnitGlobe.h"
-#include "saver/package/Ansi1252.h"
+#include "common/Ansi1252.h"
 
 #include <QtEndian>
 #include <cstring>
