@@ -59,6 +59,7 @@ int RunUninstall(const QString& programPath, TUninstallQuestion question)
 
     RemoveDefaultScreenSaver(WithExtension(programPath, QStringLiteral(".scr")));
     SelfDelete(programPath);
+    QDir().rmdir(QFileInfo(programPath).path());  // the install folder, when nothing else is left in it
     RemoveUninstallRecord(QFileInfo(programPath).completeBaseName());
     return 0;
 }

@@ -116,5 +116,15 @@ std::optional<TKeyValues> ReadKeyValues(const QString& key)
 bool DeleteKey(const QString& key)
 {
     const QString path = KeyStoreFile(key);
-    return !path.isEmpty() && QFile::remove(path);
+    if (path.isEmpty() || !QFile::remove(path))
+        return false;
+    // Folders left empty go too, up to the store's own, so a removed key leaves no trace.
+    QDir folder = QFileInfo(path).dir();
+    const QString root = QDir(KeyStoreFolder()).absolutePath();
+    while (folder.absolutePath().startsWith(root) && folder.isEmpty() && QDir().rmdir(folder.absolutePath())) {
+        if (folder.absolutePath() == root)
+            break;
+        folder.cdUp();
+    }
+    return true;
 }

@@ -25,5 +25,6 @@ bool WriteKeyValues(const QString& key, const TKeyValues& values);
 // The key's values, or nothing when the key does not exist or cannot be read.
 std::optional<TKeyValues> ReadKeyValues(const QString& key);
 
-// Deletes the key with its values. False when it did not exist or could not be deleted.
+// Deletes the key with its values, and the folders that this leaves empty. False when it did
+// not exist or could not be deleted.
 bool DeleteKey(const QString& key);
