@@ -4,6 +4,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <ostream>
+
+// Test messages show a QString as its text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace desktoptools {
 
