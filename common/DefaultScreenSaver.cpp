@@ -4,6 +4,7 @@
 #include "platform/system/ShellQuote.h"
 #include "platform/system/XScreenSaverPrefs.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -15,6 +16,9 @@ const QString ProgramsName = QStringLiteral("programs");
 const QString PreviousMode = QStringLiteral("PreviousMode");
 const QString PreviousProgram = QStringLiteral("PreviousProgram");
 const QString PreviousSelected = QStringLiteral("PreviousSelected");
+const QString CreatedFile = QStringLiteral("CreatedFile");
+// What a file made for the saver holds once the saver is taken out again.
+const QString CreatedFileRest = QStringLiteral("timeout:\t\t0:10:00\n");
 
 QString ChoiceKey(const QString& scrPath)
 {
@@ -52,10 +56,12 @@ std::optional<QString> CurrentEntry(const TXScreenSaverPrefs& prefs)
     return programs[index];
 }
 
-void RememberChoice(const TXScreenSaverPrefs& prefs, const QString& scrPath)
+void RememberChoice(const TXScreenSaverPrefs& prefs, bool createsFile, const QString& scrPath)
 {
     DeleteKey(ChoiceKey(scrPath));
     TKeyValues choice;
+    if (createsFile)
+        choice[CreatedFile] = QStringLiteral("true");
     if (const std::optional<QString> mode = prefs.Value(ModeName))
         choice[PreviousMode] = *mode;
     if (const std::optional<QString> selected = prefs.Value(SelectedName))
@@ -114,7 +120,7 @@ bool SetDefaultScreenSaver(const QString& scrPath)
     // A second install keeps what the user had chosen before the first one.
     const std::optional<QString> current = CurrentEntry(prefs);
     if (!current || !RunsSaver(*current, scrPath))
-        RememberChoice(prefs, scrPath);
+        RememberChoice(prefs, !text, scrPath);
 
     QStringList programs{entry};
     for (const QString& other : prefs.Programs()) {
@@ -162,7 +168,11 @@ bool RemoveDefaultScreenSaver(const QString& scrPath)
         RestoreChoice(prefs, scrPath);
     else if (selected >= 0 && removedBeforeSelected > 0)
         prefs.SetValue(SelectedName, QString::number(selected - removedBeforeSelected));
-    const bool written = WriteXScreenSaverPrefs(path, prefs.Text(), error);
+    // A file that was made for the saver and holds nothing else goes again.
+    const bool created = ReadKeyValues(ChoiceKey(scrPath)).value_or(TKeyValues{}).contains(CreatedFile);
+    const bool written = wasCurrent && created && prefs.Text() == CreatedFileRest
+                             ? QFile::remove(path)
+                             : WriteXScreenSaverPrefs(path, prefs.Text(), error);
     if (written)
         DeleteKey(ChoiceKey(scrPath));
     return written;

@@ -21,7 +21,8 @@ bool SetDefaultScreenSaver(const QString& scrPath);
 // Takes the saver at `scrPath` out of the file again. When it was the current saver, the
 // remembered choice comes back (the saver that was selected before, and the mode); where none
 // was remembered, the `mode` and `selected` lines are removed so that the daemon's defaults
-// apply; a list left empty is removed, so that the daemon's own savers apply. Another saver
+// apply; a list left empty is removed, so that the daemon's own savers apply, and a file that
+// was made for the saver and holds nothing else is deleted. Another saver
 // that is current stays current. The file is left alone when it holds no entry of this saver.
 // False when the file could not be read or written.
 bool RemoveDefaultScreenSaver(const QString& scrPath);

@@ -117,11 +117,19 @@ TEST_F(DefaultScreenSaver, RemovingItKeepsASaverChosenSince)
     EXPECT_EQ(after.Programs().size(), 5);
 }
 
-TEST_F(DefaultScreenSaver, RemovingItFromAFileItCreatedLeavesTheDaemonsDefaults)
+TEST_F(DefaultScreenSaver, AFileMadeForItGoesAgainUnlessTheUserChangedIt)
 {
     ASSERT_TRUE(SetDefaultScreenSaver(saver));
+    ASSERT_TRUE(SetDefaultScreenSaver(saver));
     ASSERT_TRUE(RemoveDefaultScreenSaver(saver));
-    EXPECT_EQ(Prefs(), "timeout:\t\t0:10:00\n");
+    EXPECT_FALSE(QFile::exists(XScreenSaverPrefsPath()));
+
+    ASSERT_TRUE(SetDefaultScreenSaver(saver));
+    TXScreenSaverPrefs prefs = Parsed();
+    prefs.SetValue("lock", "True");  // set by the user since
+    testfiles::WriteFile(XScreenSaverPrefsPath(), prefs.Text().toUtf8());
+    ASSERT_TRUE(RemoveDefaultScreenSaver(saver));
+    EXPECT_EQ(Prefs(), "timeout:\t\t0:10:00\nlock:\t\tTrue\n");
 }
 
 TEST_F(DefaultScreenSaver, ARandomModeAndAnUnsetChoiceComeBack)

@@ -43,6 +43,7 @@ void InstallTest::SetUp()
     QDir().mkpath(Root + "/tmp");
 
     SystemFolder = GetSystemDir();
+    QDir().rmdir(SystemFolder);  // made when asked for; a user has none before the first install
     Record = Root + "/record.txt";
     Data.Name = "Night Sky";
     Place.SystemFolder = SystemFolder;
