@@ -52,6 +52,9 @@ TFormBK::TFormBK(const TInstallData& data, const QString& tempFolder)
     LabelTitle1 = MakeLabel(this, "LabelTitle1", 24, ColorToQColor(0x0075FFFF));
     LabelCopyright2 = MakeLabel(this, "LabelCopyright2", 13, Qt::black);
     LabelCopyright1 = MakeLabel(this, "LabelCopyright1", 13, Qt::white);
+    // The place a maximised window takes, also where no window manager maximises it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     LabelTitle2->move(8, 8);
     LabelTitle1->move(6, 6);
     for (QLabel* label : {LabelCopyright2, LabelCopyright1})
