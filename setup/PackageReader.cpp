@@ -208,8 +208,10 @@ bool TPackageReader::ReadInstallEntry(TPackageEntry& entry)
 {
     const qint64 start = m_stream.pos();
     const std::int32_t length = ReadPackageInt();
-    if (!m_error.isEmpty())
-        return Fail(QStringLiteral("install entries cut short (no end marker)"));
+    if (!m_error.isEmpty()) {
+        m_error.clear();
+        return Fail(QStringLiteral("install entries cut short at offset %1 (no end marker)").arg(start));
+    }
     if (length == kEndMarker)
         return false;
     m_stream.seek(start);
