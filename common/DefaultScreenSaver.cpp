@@ -30,11 +30,12 @@ QString Command(const QString& scrPath)
     return ShellQuote(scrPath) + QStringLiteral(" /s");
 }
 
-// True when a programs entry runs the saver file (with our argument or others of the user's).
+// True when a programs entry (as read from the file) runs the saver file, with our argument or
+// others of the user's.
 bool RunsSaver(const QString& entry, const QString& scrPath)
 {
     const QString command = TXScreenSaverPrefs::EntryCommand(entry);
-    const QString program = ShellQuote(scrPath);
+    const QString program = ToPrefsText(ShellQuote(scrPath));
     return command == program || command.startsWith(program + QLatin1Char(' '));
 }
 
@@ -115,6 +116,7 @@ bool SetDefaultScreenSaver(const QString& scrPath)
         return false;
 
     TXScreenSaverPrefs prefs(text.value_or(QString()));
+    const QString ourEntry = ToPrefsText(entry);
     if (!text)
         prefs.SetValue(QStringLiteral("timeout"), QStringLiteral("0:10:00"));
     // A second install keeps what the user had chosen before the first one.
@@ -122,7 +124,7 @@ bool SetDefaultScreenSaver(const QString& scrPath)
     if (!current || !RunsSaver(*current, scrPath))
         RememberChoice(prefs, !text, scrPath);
 
-    QStringList programs{entry};
+    QStringList programs{ourEntry};
     for (const QString& other : prefs.Programs()) {
         if (!RunsSaver(other, scrPath))
             programs += other;

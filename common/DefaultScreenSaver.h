@@ -4,7 +4,8 @@
 
 #include <QString>
 
-// The programs entry that runs a saver: "\"<label>\"  <path> /s", the label being the file's
+// The programs entry that runs a saver (as text; the file holds its UTF-8 bytes):
+// "\"<label>\"  <path> /s", the label being the file's
 // base name (without characters the file format cannot hold) and the path shell-quoted, as the
 // daemon runs the line through /bin/sh. Empty when the path holds a backslash or a control
 // character, which the file cannot carry unchanged.

@@ -143,6 +143,8 @@ bool TInstallStep::InstallEntries()
         qint32 length = 0;
         if (!ReadInt32(m_package, length))
             return Fail(QStringLiteral("The install package ends before its list of files does."));
+        if (length > m_package.size() - m_package.pos())
+            return Fail(QStringLiteral("The install package is damaged at offset %1.").arg(m_package.pos()));
         const QByteArray name = m_package.read(std::max(length, 0));
         qint32 size = 0;
         if (name.size() != std::max(length, 0) || !ReadInt32(m_package, size) || size < 0

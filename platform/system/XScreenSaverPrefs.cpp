@@ -168,6 +168,11 @@ QString XScreenSaverPrefsPath()
     return QDir::homePath() + QStringLiteral("/.xscreensaver");
 }
 
+QString ToPrefsText(const QString& text)
+{
+    return QString::fromLatin1(text.toUtf8());
+}
+
 bool ReadXScreenSaverPrefs(const QString& path, std::optional<QString>& text, QString& error)
 {
     QFile file(path);
@@ -179,7 +184,7 @@ bool ReadXScreenSaverPrefs(const QString& path, std::optional<QString>& text, QS
         error = path + QStringLiteral(": ") + file.errorString();
         return false;
     }
-    text = QString::fromLocal8Bit(file.readAll());
+    text = QString::fromLatin1(file.readAll());
     return true;
 }
 
@@ -190,7 +195,7 @@ bool WriteXScreenSaverPrefs(const QString& path, const QString& text, QString& e
     const QString target = info.isSymLink() ? info.symLinkTarget() : path;
     QSaveFile file(target);
     if (file.open(QIODevice::WriteOnly)) {
-        file.write(text.toLocal8Bit());
+        file.write(text.toLatin1());
         if (file.commit())
             return true;
     }

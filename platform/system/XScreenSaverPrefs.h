@@ -58,8 +58,13 @@ private:
 // $HOME/.xscreensaver.
 QString XScreenSaverPrefsPath();
 
-// Reads the preferences file: its text, an empty optional when it does not exist. False (with
-// the reason in `error`) when it exists but cannot be read.
+// The file is handled as bytes, one character per byte (Latin-1), so that every byte of the
+// user's file survives whatever its encoding. This turns text of ours (a path, a label) into
+// that form: its UTF-8 bytes, one character each.
+QString ToPrefsText(const QString& text);
+
+// Reads the preferences file: its bytes as characters (see ToPrefsText), an empty optional
+// when it does not exist. False (with the reason in `error`) when it exists but cannot be read.
 bool ReadXScreenSaverPrefs(const QString& path, std::optional<QString>& text, QString& error);
 
 // Replaces the file's content in one step (a temporary file renamed over it): the daemon,

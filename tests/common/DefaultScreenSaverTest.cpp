@@ -16,6 +16,7 @@ namespace {
 // A user's file in the daemon's own layout: five savers, the third one chosen.
 const QByteArray UsersFile =
     "# XScreenSaver Preferences File\n"
+    "# caf\xE9 in Latin-1, caf\xC3\xA9 in UTF-8: bytes the rewrite must keep\n"
     "\n"
     "timeout:\t0:05:00\n"
     "lock:\t\tTrue\n"
@@ -42,7 +43,12 @@ protected:
     void TearDown() override { QFile::remove(XScreenSaverPrefsPath()); }
 
     static QByteArray Prefs() { return testfiles::ReadFile(XScreenSaverPrefsPath()); }
-    static TXScreenSaverPrefs Parsed() { return TXScreenSaverPrefs(QString::fromUtf8(Prefs())); }
+    // The file's bytes as the editor takes them: one character per byte.
+    static TXScreenSaverPrefs Parsed() { return TXScreenSaverPrefs(QString::fromLatin1(Prefs())); }
+    static void WritePrefs(const TXScreenSaverPrefs& prefs)
+    {
+        testfiles::WriteFile(XScreenSaverPrefsPath(), prefs.Text().toLatin1());
+    }
 
     QString folder;
     QString saver;
@@ -58,7 +64,8 @@ TEST_F(DefaultScreenSaver, AMissingFileIsCreatedWithTheSaverChosen)
 
 TEST_F(DefaultScreenSaver, TheCommandRunsTheSaverThroughTheShell)
 {
-    for (const QString& name : {QString("Night Sky"), QString("Joe's \"Night\" $HOME `id` 50%"), QString("plain")}) {
+    for (const QString& name :
+         {QString("Night Sky"), QString("Joe's \"Night\" $HOME `id` 50%"), QString("plain"), QString("Nuit étoilée")}) {
         const QString program = folder + "/" + name + ".scr";
         desktoptools::WriteRecorder(program, folder + "/record.txt");
         ASSERT_TRUE(SetDefaultScreenSaver(program)) << name.toStdString();
@@ -67,7 +74,8 @@ TEST_F(DefaultScreenSaver, TheCommandRunsTheSaverThroughTheShell)
         QFile::remove(folder + "/record.txt");
         QProcess shell;  // the daemon hands the command line to /bin/sh
         shell.setWorkingDirectory(folder);
-        shell.start("/bin/sh", {"-c", TXScreenSaverPrefs::EntryCommand(programs.first())});
+        const QByteArray command = TXScreenSaverPrefs::EntryCommand(programs.first()).toLatin1();
+        shell.start("/bin/sh", {"-c", QString::fromUtf8(command)});
         ASSERT_TRUE(shell.waitForFinished(10000));
         EXPECT_EQ(testfiles::ReadFile(folder + "/record.txt"), desktoptools::Recorded({"/s"}, folder).toUtf8())
             << programs.first().toStdString();
@@ -107,7 +115,7 @@ TEST_F(DefaultScreenSaver, RemovingItKeepsASaverChosenSince)
     ASSERT_TRUE(SetDefaultScreenSaver(saver));
     TXScreenSaverPrefs prefs = Parsed();
     prefs.SetValue("selected", "4");  // the user picks "- xdaliclock" in the settings
-    testfiles::WriteFile(XScreenSaverPrefsPath(), prefs.Text().toUtf8());
+    WritePrefs(prefs);
 
     ASSERT_TRUE(RemoveDefaultScreenSaver(saver));
     const TXScreenSaverPrefs after = Parsed();
@@ -127,7 +135,7 @@ TEST_F(DefaultScreenSaver, AFileMadeForItGoesAgainUnlessTheUserChangedIt)
     ASSERT_TRUE(SetDefaultScreenSaver(saver));
     TXScreenSaverPrefs prefs = Parsed();
     prefs.SetValue("lock", "True");  // set by the user since
-    testfiles::WriteFile(XScreenSaverPrefsPath(), prefs.Text().toUtf8());
+    WritePrefs(prefs);
     ASSERT_TRUE(RemoveDefaultScreenSaver(saver));
     EXPECT_EQ(Prefs(), "timeout:\t\t0:10:00\nlock:\t\tTrue\n");
 }
