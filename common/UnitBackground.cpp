@@ -1,7 +1,7 @@
 #include "common/UnitBackground.h"
 
 #include "common/UnitGlobe.h"
-#include "common/WinColor.h"
+#include "platform/graphics/WinColor.h"
 #include "platform/graphics/PictureLoader.h"
 
 #include <QBrush>

@@ -78,7 +78,8 @@ int RunSetup(const QString& ownFile, const TSetupOptions& options)
         Report(options, reader.LastError());
         return 1;
     }
-    const TWizardPlace place{GetTempDir(), GetSystemDir()};
+    // The install folder is made only when the user goes on (GetSystemDir creates it).
+    TWizardPlace place{GetTempDir(), {}};
     if (place.TempFolder.isEmpty()) {
         Report(options, QStringLiteral("No private temporary folder can be made"));
         return 1;
@@ -90,8 +91,10 @@ int RunSetup(const QString& ownFile, const TSetupOptions& options)
         Report(options, reader.LastError());
         exitCode = 1;
     } else if (options.Run == TSetupRun::Silent) {
+        place.SystemFolder = GetSystemDir();
         exitCode = InstallSilently(InstallData, packageStream, place, options.SetDefault);
     } else if (AskToInstall(InstallData.Name)) {
+        place.SystemFolder = GetSystemDir();
         RunWizard(packageStream, place);
     }
     DeleteExtracted(extracted);

@@ -2,7 +2,7 @@
 
 #include "common/ErrorReportingApplication.h"
 #include "common/UnitBackground.h"
-#include "common/WinColor.h"
+#include "platform/graphics/WinColor.h"
 #include "platform/graphics/JpegDecoder.h"
 
 #include <QCloseEvent>

@@ -5,7 +5,7 @@
 #include "TestWait.h"
 #include "XvfbSession.h"
 #include "common/UnitGlobe.h"
-#include "common/WinColor.h"
+#include "platform/graphics/WinColor.h"
 #include "setup/SetupArtwork.h"
 #include "setup/UnitBK.h"
 

@@ -2,6 +2,8 @@
 // XDG folders, so tests never touch the real desktop, temp folder or data folders.
 // Built a second time with SS_TEST_ON_XSERVER for executables whose windows must live on a
 // real X server: those start a private Xvfb first and run the application on it.
+#include "platform/media/MediaBackend.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -35,9 +37,10 @@ int main(int argc, char** argv)
 #endif
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    ChooseMediaBackend();
     // GStreamer's automatic sound output would load the JACK and OpenAL clients, whose
     // threads LeakSanitizer cannot scan; with no sound device they are of no use anyway.
+    // Programs the tests start inherit this.
     qputenv("GST_PLUGIN_FEATURE_RANK", "jackaudiosink:NONE,openalsink:NONE");
 
     QTemporaryDir home;  // removed with everything in it when the run ends
