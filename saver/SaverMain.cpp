@@ -7,12 +7,15 @@
 #include "platform/media/MediaControlProbe.h"
 #include "platform/system/LockFile.h"
 #include "platform/system/ProgramPath.h"
+#include "platform/system/TerminationSignal.h"
 #include "saver/SaverGlobals.h"
 #include "saver/StartupRules.h"
 #include "saver/UnitFormPreview.h"
 #include "saver/UninstallMode.h"
 #include "saver/package/UnitScreenSaverFile.h"
 #include "saver/settings/UnitOption.h"
+#include "saver/show/ShowHost.h"
+#include "saver/show/UnitMain.h"
 
 #include <QPushButton>
 #include <cstdio>
@@ -85,10 +88,21 @@ int RunSaver(int argc, char** argv)
             optionForm->show();
     }
 
+    // The show: only with an opened package, and gone before the package is closed.
+    std::unique_ptr<TFormMain> show;
+    if (RunMode == TRunMode::Show && opened) {
+        show = std::make_unique<TFormMain>(ShowHostWindow(arguments).value_or(0));
+        CallOnTermination(show.get(), [form = show.get()] { form->close(); });
+        // The loop ends with the show, also when it was shown inside another program's window.
+        QObject::connect(show.get(), &TFormMain::Closed, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        show->show();
+    }
+
     // The message loop runs only while a main window exists, and never when the settings
     // file could not be opened.
     if (opened && !QApplication::topLevelWidgets().isEmpty())
         exitCode = app.exec();
+    show.reset();
 
     SaverFile->Close();
     SaverFile = nullptr;
