@@ -11,6 +11,7 @@
 #include "saver/SaverGlobals.h"
 #include "saver/StartupRules.h"
 #include "saver/UnitFormPreview.h"
+#include "saver/UninstallMode.h"
 #include "saver/package/UnitScreenSaverFile.h"
 #include "saver/settings/UnitOption.h"
 #include "saver/show/ShowHost.h"
@@ -44,8 +45,10 @@ int RunSaver(int argc, char** argv)
     MediaPlayerAvailable = ProbeMediaPlayerControl();
 
     RunMode = ParseRunMode(arguments);
-    if (RunMode == TRunMode::Uninstall)
-        return 0;  // the uninstall run needs no package and no window
+    if (RunMode == TRunMode::Uninstall) {  // needs no package and no window
+        const bool silent = arguments.value(1) == QLatin1String("--silent");
+        return RunUninstall(programPath, silent ? TUninstallQuestion::Skip : TUninstallQuestion::Ask);
+    }
 
     auto package = std::make_unique<TMulitFile>();
     SaverFile = package.get();

@@ -2,7 +2,7 @@
 
 #include "common/ErrorReportingApplication.h"
 #include "saver/SaverGlobals.h"
-#include "saver/package/Ansi1252.h"
+#include "common/Ansi1252.h"
 #include "saver/package/UnitScreenSaverFile.h"
 #include "saver/playback/UnitMediaPlayer.h"
 

@@ -35,6 +35,8 @@ packages=(
   ukui-wallpapers
   # picsheet: the labels of the transition contact sheet
   fonts-dejavu-core
+  # shortcut tests: desktop-file-validate checks the desktop entries; GLib's gio launches them
+  desktop-file-utils libglib2.0-bin
   # the show's end-to-end test with the real screen-saver daemon
   xscreensaver
   # the screen-saver switch's test: a private session bus

@@ -109,6 +109,6 @@ public:
 };
 
 // The path a stored media file is extracted to: `storedName` inside `tempDir` when it is
-// a bare file name. Empty for a name that is empty, ".", "..", or holds a separator, so a
-// package can never make the engine write outside its temp folder.
+// a bare file name (IsBareFileName); empty otherwise, so a package can never make the
+// engine write outside its temp folder.
 QString StoredMediaTarget(const QString& tempDir, const QByteArray& storedName);

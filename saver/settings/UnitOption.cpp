@@ -4,7 +4,7 @@
 #include "platform/graphics/PictureLoader.h"
 #include "platform/system/Shell.h"
 #include "platform/theme/ThemeRegistry.h"
-#include "saver/package/Ansi1252.h"
+#include "common/Ansi1252.h"
 #include "saver/package/UnitScreenSaverFile.h"
 #include "saver/settings/CaptionFontDialog.h"
 #include "saver/settings/ClickLabel.h"

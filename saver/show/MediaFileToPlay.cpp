@@ -1,6 +1,6 @@
 #include "saver/show/MediaFileToPlay.h"
 
-#include "saver/package/Ansi1252.h"
+#include "common/Ansi1252.h"
 #include "saver/package/UnitScreenSaverFile.h"
 
 QString MediaFileToPlay(const TItemRecord& item, const TMediaFolders& folders)

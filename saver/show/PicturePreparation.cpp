@@ -3,7 +3,7 @@
 #include "common/UnitGlobe.h"
 #include "platform/graphics/JpegDecoder.h"
 #include "platform/graphics/PictureLoader.h"
-#include "saver/package/Ansi1252.h"
+#include "common/Ansi1252.h"
 #include "saver/package/UnitScreenSaverFile.h"
 #include "saver/show/ShowRules.h"
 

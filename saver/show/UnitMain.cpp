@@ -9,7 +9,7 @@
 #include "platform/picshow/TPicShow.h"
 #include "platform/system/ForeignWindow.h"
 #include "saver/SaverGlobals.h"
-#include "saver/package/Ansi1252.h"
+#include "common/Ansi1252.h"
 #include "saver/package/UnitScreenSaverFile.h"
 #include "saver/show/BackgroundMusic.h"
 #include "saver/show/MediaPresentation.h"

@@ -1,6 +1,6 @@
 #include "tools/sspack/DumpCommand.h"
 
-#include "saver/package/Ansi1252.h"
+#include "common/Ansi1252.h"
 #include "saver/package/SettingsFieldTable.h"
 #include "tools/sspack/JsonWriter.h"
 
