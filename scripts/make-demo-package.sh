@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Makes the demo package from wallpapers of a Debian package and a Flash animation, a movie
-# and two tunes made here,
-# and the demo setup program DemoSetup that installs it.
+# and two tunes made here, and the demo setup program DemoSetup that installs it.
 #   scripts/make-demo-package.sh BUILD_DIR OUT_DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
