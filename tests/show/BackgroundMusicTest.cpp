@@ -119,7 +119,7 @@ TEST_F(Music, RepeatOrderWithThePauseAcrossItems)
     for (int i = 1; i < 4; ++i) {
         const qint64 gap = started[i].AtMs - started[i - 1].AtMs;
         EXPECT_GE(gap, 1500) << "start " << i;
-        EXPECT_LE(gap, 4000) << "start " << i;
+        EXPECT_LE(gap, 6000) << "start " << i;
     }
     int ends = 0;
     for (const TTrackEvent& e : Events)

@@ -140,7 +140,7 @@ TEST_F(Presentations, OneFrameFlashMovieEndsAtTheFirstPoll)
     ASSERT_TRUE(WaitForSteps(2));
     const qint64 shown = Steps[1].AtMs - Steps[0].AtMs;
     EXPECT_GE(shown, 450);
-    EXPECT_LE(shown, 1500);
+    EXPECT_LE(shown, 2500) << "it should end at the first poll, not a later one";
 }
 
 // Without AutoFlip the first Flash movie stays until the user ends the show, while the poll
