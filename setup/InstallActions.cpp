@@ -246,7 +246,7 @@ bool TInstallStep::InstallStartMenu()
         return Fail(QStringLiteral("Cannot write the install log %1.").arg(m_log.Path()));
     if (m_place.OpenFolder)
         m_place.OpenFolder(folder);
-    else
+    else if (HasFolderViewer())
         OpenWithDesktop(folder);
     return true;
 }
