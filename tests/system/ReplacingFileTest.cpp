@@ -1,0 +1,64 @@
+// Files replaced in one step: complete or not at all, with sensible permissions, no leftovers.
+#include "TestFiles.h"
+#include "platform/system/ReplacingFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+}
+
+TEST(ReplacingFile, ANewFileGetsOrdinaryPermissions)
+{
+    const QString folder = testfiles::MakeTempFolder();
+    TReplacingFile file(folder + "/new.dat");
+    ASSERT_TRUE(file.Open());
+    EXPECT_FALSE(QFile::exists(folder + "/new.dat"));  // nothing under the name until complete
+    ASSERT_TRUE(file.Write("first ") && file.Write("second"));
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(testfiles::ReadFile(folder + "/new.dat"), "first second");
+    EXPECT_EQ(QFile::permissions(folder + "/new.dat") & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_EQ(Entries(folder), QStringList{"new.dat"});
+}
+
+TEST(ReplacingFile, AReplacedFileKeepsItsPermissions)
+{
+    const QString folder = testfiles::MakeTempFolder();
+    testfiles::WriteFile(folder + "/old.scr", "old");
+    const QFile::Permissions rights = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+                                      | QFile::WriteUser | QFile::ExeUser;
+    QFile::setPermissions(folder + "/old.scr", rights);
+    TReplacingFile file(folder + "/old.scr");
+    ASSERT_TRUE(file.Open() && file.Write("new") && file.Commit());
+    EXPECT_EQ(testfiles::ReadFile(folder + "/old.scr"), "new");
+    EXPECT_EQ(QFile::permissions(folder + "/old.scr"), rights);
+    EXPECT_EQ(Entries(folder), QStringList{"old.scr"});
+}
+
+TEST(ReplacingFile, AFailureLeavesTheDestinationAndNoTemporaryFile)
+{
+    const QString folder = testfiles::MakeTempFolder();
+    QDir().mkpath(folder + "/taken");
+    {
+        TReplacingFile file(folder + "/taken");  // a folder stands in the way
+        ASSERT_TRUE(file.Open() && file.Write("x"));
+        EXPECT_FALSE(file.Commit());
+    }
+    {
+        testfiles::WriteFile(folder + "/kept", "kept");
+        TReplacingFile file(folder + "/kept");
+        ASSERT_TRUE(file.Open() && file.Write("never committed"));
+    }
+    EXPECT_EQ(testfiles::ReadFile(folder + "/kept"), "kept");
+    TReplacingFile missing(folder + "/no such folder/x");
+    EXPECT_FALSE(missing.Open());
+    EXPECT_EQ(Entries(folder), (QStringList{"kept", "taken"}));
+}
+
+}  // namespace
