@@ -178,12 +178,12 @@ bool TInstallStep::InstallEntry(const QString& name, qint64 size)
     }
     qint64 remaining = size;
     while (writing && remaining > 0) {
-        const QByteArray block = m_package.read(std::min(remaining, BlockSize));
-        if (block.isEmpty())
+        const qint64 block = std::min(remaining, BlockSize);
+        if (m_package.size() - m_package.pos() < block)
             return Fail(QStringLiteral("The install package ends inside %1.").arg(name));
-        writing = file.Write(block);
-        remaining -= block.size();
-        m_progress.BytesWritten(block.size());
+        writing = file.CopyFrom(m_package, block);
+        remaining -= block;
+        m_progress.BytesWritten(block);
         m_pauses.Pause();
     }
     if (!writing || !file.Commit()) {

@@ -16,6 +16,10 @@ public:
     bool Open();
     // False once any write has failed.
     bool Write(const QByteArray& bytes);
+    // Copies `count` bytes from `source`'s position on and moves `source` past them. From a
+    // file the kernel copies them without passing them through this process, as cp does.
+    // False when `source` ends first or a write fails.
+    bool CopyFrom(QIODevice& source, qint64 count);
     // Renames the complete file over the destination. It gets the replaced file's permissions,
     // or ordinary ones (rw-r--r--) when there was none. False on failure; the temporary file
     // is then removed and the destination left alone.

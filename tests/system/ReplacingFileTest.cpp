@@ -2,6 +2,7 @@
 #include "TestFiles.h"
 #include "platform/system/ReplacingFile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -59,6 +60,32 @@ TEST(ReplacingFile, AFailureLeavesTheDestinationAndNoTemporaryFile)
     TReplacingFile missing(folder + "/no such folder/x");
     EXPECT_FALSE(missing.Open());
     EXPECT_EQ(Entries(folder), (QStringList{"kept", "taken"}));
+}
+
+// The copy starts where the source was read up to, not where its read-ahead left the
+// descriptor, and leaves the source just after the copied bytes.
+TEST(ReplacingFile, CopiesFromAFileOrMemoryAtTheirPosition)
+{
+    const QString folder = testfiles::MakeTempFolder();
+    QByteArray bytes;
+    for (int i = 0; i < 100000; ++i)
+        bytes += char('a' + i % 26);
+    testfiles::WriteFile(folder + "/package", bytes);
+    QFile package(folder + "/package");
+    ASSERT_TRUE(package.open(QIODevice::ReadOnly));
+    QBuffer memory(&bytes);
+    ASSERT_TRUE(memory.open(QIODevice::ReadOnly));
+    for (QIODevice* source : {static_cast<QIODevice*>(&package), static_cast<QIODevice*>(&memory)}) {
+        ASSERT_EQ(source->read(7), bytes.left(7));
+        TReplacingFile file(folder + "/copy");
+        ASSERT_TRUE(file.Open());
+        ASSERT_TRUE(file.CopyFrom(*source, 16384) && file.CopyFrom(*source, 20000) && file.Commit());
+        EXPECT_EQ(testfiles::ReadFile(folder + "/copy"), bytes.mid(7, 36384));
+        EXPECT_EQ(source->read(3), bytes.mid(36391, 3));
+        TReplacingFile tooLong(folder + "/long");
+        ASSERT_TRUE(tooLong.Open());
+        EXPECT_FALSE(tooLong.CopyFrom(*source, 100000));
+    }
 }
 
 }  // namespace
