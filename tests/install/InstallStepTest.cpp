@@ -380,7 +380,8 @@ protected:
         QDir().mkpath(bin);
         oldPath = qgetenv("PATH");
         qputenv("PATH", bin.toLocal8Bit() + ":" + oldPath);
-        WriteScript("xdg-open", QString("printf '%s' \"$1\" > '%1'").arg(Root + "/opened.txt"));
+        // Written under another name first: the file appears only once complete.
+        WriteScript("xdg-open", QString("printf '%s' \"$1\" > '%1.tmp' && mv '%1.tmp' '%1'").arg(Root + "/opened.txt"));
         Place.OpenFolder = nullptr;
         Data.StartMenuFolder = Data.RunLink = true;
     }
