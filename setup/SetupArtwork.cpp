@@ -47,13 +47,23 @@ void DrawBands(QPainter& painter, const QSize& size, const QColor& top, const QC
     }
 }
 
+// The sixteen colours of the classic VGA palette, which dialog pictures have always used.
+QPixmap SixteenColours(const QImage& image)
+{
+    static const QList<QRgb> palette = {
+        0xff000000, 0xff800000, 0xff008000, 0xff808000, 0xff000080, 0xff800080, 0xff008080, 0xffc0c0c0,
+        0xff808080, 0xffff0000, 0xff00ff00, 0xffffff00, 0xff0000ff, 0xffff00ff, 0xff00ffff, 0xffffffff};
+    return QPixmap::fromImage(image.convertToFormat(QImage::Format_Indexed8, palette, Qt::OrderedDither)
+                                  .convertToFormat(QImage::Format_RGB32));
+}
+
 }  // namespace
 
 QPixmap WizardSidePicture()
 {
     QImage image(164, 315, QImage::Format_RGB32);
     QPainter painter(&image);
-    DrawBands(painter, image.size(), QColor(0x00, 0x00, 0x80), QColor(0x00, 0x80, 0xff), 6);
+    DrawBands(painter, image.size(), QColor(0x00, 0x00, 0x80), QColor(0x00, 0x00, 0xff), 16);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     const QPointF stars[] = {{20, 24}, {60, 14}, {130, 30}, {100, 58}, {30, 80}, {144, 96}, {16, 150}, {140, 270}};
@@ -61,7 +71,7 @@ QPixmap WizardSidePicture()
         painter.drawEllipse(star, 1.6, 1.6);
     DrawMonitor(painter, QRectF(30, 120, 104, 76));
     painter.end();
-    return QPixmap::fromImage(image);
+    return SixteenColours(image);
 }
 
 QPixmap WizardHeaderPicture()
@@ -71,5 +81,5 @@ QPixmap WizardHeaderPicture()
     QPainter painter(&image);
     DrawMonitor(painter, QRectF(9, 9, 37, 26));
     painter.end();
-    return QPixmap::fromImage(image);
+    return SixteenColours(image);
 }

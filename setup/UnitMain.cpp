@@ -162,8 +162,7 @@ void TFormMain::BuildWelcomePage(QWidget* page)
     MakeLabel(begin, "Label4", QLatin1String(kWelcomeContinueText), QRect(12, 184, 306, 30));
 
     QWidget* end = Page(Notebook3, "End");
-    Label10 = MakeLabel(end, "Label10", QLatin1String(kEndFinishedText), QRect(12, 14, 306, 52));
-    Label10->setFont(big);
+    Label10 = MakeLabel(end, "Label10", QLatin1String(kEndFinishedText), QRect(12, 14, 306, 40));
     MakeLabel(end, "Label12", QLatin1String(kEndDefaultText), QRect(12, 84, 306, 40));
     cbSetDefault = Place(new QCheckBox(QLatin1String(kEndSetDefaultText), end), "cbSetDefault", QRect(12, 132, 306, 22));
     cbSetDefault->setChecked(true);
