@@ -84,6 +84,20 @@ bool FfmpegDecoder::Open(const QString& path, QString* error)
         m_videoIndex = -1;
     m_readable = true;
     m_foundPicture = m_videoIndex >= 0;
+    if (m_foundPicture) {
+        switch (m_format->streams[m_videoIndex]->codecpar->format) {
+        case AV_PIX_FMT_YUV410P:
+        case AV_PIX_FMT_YUV411P:
+        case AV_PIX_FMT_YUVJ411P:
+        case AV_PIX_FMT_UYYVYY411:
+        case AV_PIX_FMT_YUV440P:
+        case AV_PIX_FMT_YUVJ440P:
+            m_unusualLayout = true;
+            break;
+        default:
+            break;
+        }
+    }
     if (m_videoIndex < 0 && m_audioIndex < 0) {
         *error = Tr("The media holds neither picture nor sound.");
         return false;
@@ -418,4 +432,5 @@ void FfmpegDecoder::Close()
     m_started = false;
     m_readable = false;
     m_foundPicture = false;
+    m_unusualLayout = false;
 }

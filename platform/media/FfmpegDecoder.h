@@ -38,6 +38,10 @@ public:
     bool Readable() const { return m_readable; }
     bool FoundPicture() const { return m_foundPicture; }
     bool HasPicture() const { return m_videoIndex >= 0; }
+    // The picture's colour samples are shared by 4x4, 4x1 or 1x2 pixels (Indeo, raw YUV9 and
+    // the like): frames of such layouts were seen to come from the backend player labelled
+    // with another layout, planes and all, so that nothing in the frame tells the truth.
+    bool PictureLayoutIsUnusual() const { return m_unusualLayout; }
     bool HasSound() const { return m_audioIndex >= 0; }
     QSize PictureSize() const { return m_pictureSize; }
     // 0 when the file does not tell.
@@ -112,6 +116,7 @@ private:
     bool m_started = false;
     bool m_readable = false;
     bool m_foundPicture = false;
+    bool m_unusualLayout = false;
 
     std::thread m_thread;
     mutable std::mutex m_mutex;

@@ -76,8 +76,12 @@ MediaSession::MediaSession(QObject* parent)
                     BackendFailed(text.isEmpty() ? tr("The media cannot be played.") : text, m_player->position());
             });
     connect(m_player, &QMediaPlayer::positionChanged, this, [this] { HandleProgress(); });
-    connect(m_sink, &QVideoSink::videoFrameChanged, this,
-            [this](const QVideoFrame& frame) { HandleFrame(frame); });
+    connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+        // Frames of a layout the backend mislabels are never read; neither are the backend's
+        // last frames after ours took over.
+        if (!m_ffmpeg && !m_backendFramesUntrusted)
+            HandleFrame(frame, FrameIsReadable(frame));
+    });
     connect(&m_watchdog, &QTimer::timeout, this, [this] { CheckWatchdog(); });
 }
 
@@ -113,12 +117,13 @@ void MediaSession::Load(const QString& address)
     }
     m_openTimeoutMs = url.isLocalFile() ? m_localOpenTimeoutMs : kNetworkOpenTimeoutMs;
     // Our player reads regular files only: reading a pipe or a device here could wait forever.
-    if (url.isLocalFile() && IsRegularFile(url.toLocalFile()) && m_choice != PlayerChoice::BackendOnly) {
+    if (url.isLocalFile() && IsRegularFile(url.toLocalFile())) {
         m_localPath = url.toLocalFile();
         FfmpegDecoder probe;
         m_ffmpegCanPlay = probe.Open(m_localPath, &m_ffmpegError);
         m_ffmpegReadable = probe.Readable();
         m_ffmpegFoundPicture = probe.FoundPicture();
+        m_backendFramesUntrusted = probe.PictureLayoutIsUnusual();
         m_knownPictureSize = probe.PictureSize();
         m_knownDurationMs = probe.DurationMs();
     }
@@ -152,7 +157,7 @@ void MediaSession::Close()
     m_lastPositionMs = -1;
     m_readableFrames = 0;
     m_localPath.clear();
-    m_ffmpegCanPlay = m_ffmpegFoundPicture = m_ffmpegReadable = false;
+    m_ffmpegCanPlay = m_ffmpegFoundPicture = m_ffmpegReadable = m_backendFramesUntrusted = false;
     m_ffmpegError.clear();
     m_knownPictureSize = {};
     m_knownDurationMs = 0;
@@ -269,6 +274,8 @@ void MediaSession::HandleStatus(int status)
                 BackendFailed(tr("No decoder for the picture of this movie."));
                 return;
             }
+            if (m_backendFramesUntrusted && SwitchToFfmpeg(0))
+                return;
             m_nativeSize = ReportedPictureSize();
             // Some containers (MPEG program streams) name the picture size only with the
             // first frame; the size read from the stream's headers stands in for it. Waiting
@@ -319,14 +326,14 @@ void MediaSession::HandlePlaybackState(int state)
     }
 }
 
-void MediaSession::HandleFrame(const QVideoFrame& frame)
+void MediaSession::HandleFrame(const QVideoFrame& frame, bool readable)
 {
     if (!frame.isValid() || m_phase == Phase::Empty || m_phase == Phase::Failed)
         return;
     m_frame = frame;
     m_sinceProgress.start();
     // Frames that cannot be read safely count as no picture at all.
-    if (m_ffmpeg || FrameIsReadable(frame)) {
+    if (readable) {
         ++m_readableFrames;
         if (m_nativeSize.isEmpty() && m_phase == Phase::Open)
             m_nativeSize = frame.size();
@@ -419,7 +426,7 @@ void MediaSession::ConnectFfmpeg()
         if (m_phase == Phase::Open)
             Fail(reason);
     });
-    connect(player, &FfmpegPlayer::FrameReceived, this, [this] { HandleFrame(m_ffmpeg->CurrentFrame()); });
+    connect(player, &FfmpegPlayer::FrameReceived, this, [this] { HandleFrame(m_ffmpeg->CurrentFrame(), true); });
     connect(player, &FfmpegPlayer::ProgressChanged, this, [this](qint64 position, qint64 duration) {
         if (m_phase == Phase::Open)
             emit ProgressChanged(position, duration);
@@ -452,7 +459,9 @@ void MediaSession::CheckBackendPicture()
     // The backend plays the sound of a movie whose picture it never shows.
     if (m_readableFrames > 0 || !m_ffmpegFoundPicture || m_sinceStarted.elapsed() < kFirstPictureMs)
         return;
-    BackendFailed(tr("No picture of this movie could be decoded."));
+    BackendFailed(m_backendFramesUntrusted
+                      ? tr("The picture of this movie comes in a layout whose frames cannot be read safely.")
+                      : tr("No picture of this movie could be decoded."));
 }
 
 void MediaSession::CheckWatchdog()

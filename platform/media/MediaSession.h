@@ -90,7 +90,7 @@ private:
 
     void HandleStatus(int status);
     void HandlePlaybackState(int state);
-    void HandleFrame(const QVideoFrame& frame);
+    void HandleFrame(const QVideoFrame& frame, bool readable);
     void HandleProgress();
     void FinishOpening();
     // The backend cannot play the media: ours takes over from this position, or the media fails.
@@ -127,6 +127,7 @@ private:
     bool m_ffmpegCanPlay = false;
     bool m_ffmpegFoundPicture = false;
     bool m_ffmpegReadable = false;
+    bool m_backendFramesUntrusted = false;  // the backend's frames of this media are not read
     QString m_ffmpegError;
     QSize m_knownPictureSize;
     qint64 m_knownDurationMs = 0;

@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{"ps-ntsc.mpg", 320, 240, 2000, 0}, FileCase{"ps-offset.mpg", 480, 360, 2000, 0},
                       FileCase{"movie.wmv", 320, 240, 2000, 0}, FileCase{"vp9.avi", 320, 240, 2000, 0},
                       FileCase{"rpza.mov", 256, 192, 2000, 0}, FileCase{"yuv9.avi", 128, 96, 2000, 0},
-                      FileCase{"adpcm.wav", 0, 0, 3300, 500}),
+                      FileCase{"yvu9.avi", 160, 120, 2000, 0}, FileCase{"adpcm.wav", 0, 0, 3300, 500}),
     [](const auto& info) { return CaseName(info.param.file); });
 
 // The same files through our player alone: it plays every one of them to its end.
@@ -154,14 +154,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MediaFallback, TheBackendAloneCannotPlayWhatOursPlays)
 {
-    for (const char* file : {"vp9.avi", "yuv9.avi"}) {
+    // yvu9.avi: the backend decodes it, but its frames come labelled with another layout
+    // than their planes have; they are never read, so its picture stays black.
+    for (const char* file : {"vp9.avi", "yuv9.avi", "yvu9.avi"}) {
         auto player = MakeMoviePlayer(MediaSession::PlayerChoice::BackendOnly);
         EventRecorder events;
         events.Attach(*player, [&] { player->Play(); });
         player->Open(Path(file));
         ASSERT_TRUE(events.WaitFor("play", kStopped)) << file << ": " << events.Describe().toStdString();
         EXPECT_TRUE(player->HasError()) << file;
-        EXPECT_EQ(events.IndexOf("open", kOpen), -1) << file;
+        EXPECT_EQ(player->View().Picture()->PaintedFrames(), 0) << file;
     }
 }
 

@@ -70,6 +70,9 @@ ff -f lavfi -i "$(pattern 256x192)" -f lavfi -i "$(tone 44100 2)" -c:v rpza -pix
    -c:a pcm_s16be -f mov rpza.mov
 ff -f lavfi -i "$(tone 22050 3.3)" -c:a adpcm_ms adpcm.wav
 ff -f lavfi -i "testsrc2=size=128x96:rate=25:duration=2" -c:v rawvideo -pix_fmt yuv410p -f avi yuv9.avi
+# The same layout under the codes YVU9: the backend plays it, and its frames arrive labelled
+# as 4:2:2 with plane sizes to match, as Indeo 3 movies do.
+ff -f lavfi -i "testsrc2=size=160x120:rate=25:duration=2" -c:v rawvideo -pix_fmt yuv410p -vtag YVU9 -f avi yvu9.avi
 # A movie whose picture no decoder knows: an MPEG-4 AVI with its codec tag renamed.
 ff -f lavfi -i "$(pattern 320x240)" -f lavfi -i "$(tone 44100 2)" -c:v mpeg4 -c:a mp2 -f avi undecodable.tmp.avi
 LC_ALL=C sed 's/FMP4/XVNK/g' undecodable.tmp.avi > undecodable.avi
