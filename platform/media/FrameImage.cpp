@@ -214,6 +214,20 @@ QImage ImageFromPlanes(Format format, QSize size, const QList<FramePlane>& plane
                         image.scanLine(y));
         return image;
     }
+    if (layout.yuv && layout.a.step == 1 && layout.b.step == 1 && layout.c.step == 1 && layout.b.plane >= 0
+        && layout.b.xShift == 1 && layout.c.xShift == 1) {
+        // Planar 8-bit 4:2:0 and 4:2:2, the usual decoder output: the general loop below
+        // without its per-sample lookups.
+        for (int y = 0; y < size.height(); ++y) {
+            const uchar* luma = RowOf(layout.a, planes, y).row;
+            const uchar* blue = RowOf(layout.b, planes, y).row;
+            const uchar* red = RowOf(layout.c, planes, y).row;
+            auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < size.width(); ++x)
+                out[x] = RgbOfYuv(luma[x], blue[x >> 1], red[x >> 1]);
+        }
+        return image;
+    }
     for (int y = 0; y < size.height(); ++y) {
         const SampleRow a = RowOf(layout.a, planes, y);
         const SampleRow b = RowOf(layout.b, planes, y);

@@ -22,7 +22,7 @@ constexpr int kNetworkOpenTimeoutMs = 20000;
 // Media that stalls this close to its reported end has really ended.
 constexpr qint64 kEndToleranceMs = 1000;
 // A movie whose picture the backend has not shown this long after starting yields none.
-constexpr qint64 kFirstPictureMs = 1500;
+constexpr qint64 kFirstPictureMs = 2500;
 // An end this far before the file's own duration (plus a share of it, for durations
 // estimated from the bit rate) is the backend giving up, not the end.
 constexpr qint64 kEarlyEndMs = 750;
@@ -293,6 +293,11 @@ void MediaSession::HandleStatus(int status)
                 && reached + kEarlyEndMs + m_knownDurationMs * kEarlyEndPercent / 100 < m_knownDurationMs) {
                 BackendFailed(tr("Playback ended at %1 of %2 seconds.")
                                   .arg(reached / 1000.0).arg(m_knownDurationMs / 1000.0), reached);
+                return;
+            }
+            if (m_ffmpegFoundPicture && m_readableFrames == 0) {
+                // A short movie whose picture never came: ours plays it again, or it fails.
+                BackendFailed(tr("No picture of this movie could be decoded."));
                 return;
             }
             m_playing = false;

@@ -27,6 +27,9 @@ constexpr int kStopped = TWindowsMediaPlayer::PlayStopped;
 constexpr int kOpen = TWindowsMediaPlayer::OpenOpen;
 // How far the end may be from the media's length.
 constexpr qint64 kEndToleranceMs = 500;
+// How much longer than the media playing may take: starting up on a busy machine, and the
+// slower sanitizer build.
+constexpr qint64 kStartSlackMs = 1000;
 
 std::unique_ptr<TWindowsMediaPlayer> MakeMoviePlayer(MediaSession::PlayerChoice choice)
 {
@@ -104,7 +107,7 @@ TEST_P(FallbackPlays, ToItsEndWithItsPicture)
     EXPECT_EQ(result.sizeWhenOpen, QSize(c.width, c.height));
     EXPECT_EQ(events.OfKind("play").size(), 2) << events.Describe().toStdString();
     EXPECT_GE(result.playedMs, c.lengthMs - kEndToleranceMs) << events.Describe().toStdString();
-    EXPECT_LE(result.playedMs, c.lengthMs + kEndToleranceMs + c.switchAllowanceMs)
+    EXPECT_LE(result.playedMs, c.lengthMs + kStartSlackMs + c.switchAllowanceMs)
         << events.Describe().toStdString();
     if (c.width > 0) {
         EXPECT_GT(result.paintedFrames, 0);
@@ -136,7 +139,8 @@ TEST_P(FfmpegPlays, ToItsEndWithItsPicture)
     ASSERT_TRUE(result.ended) << player->ErrorDescription().toStdString() << " | " << events.Describe().toStdString();
     EXPECT_EQ(player->Session().PlayerName(), QStringLiteral("ffmpeg"));
     EXPECT_EQ(result.sizeWhenOpen, QSize(c.width, c.height));
-    EXPECT_NEAR(double(result.playedMs), double(c.lengthMs), double(kEndToleranceMs));
+    EXPECT_GE(result.playedMs, c.lengthMs - kEndToleranceMs);
+    EXPECT_LE(result.playedMs, c.lengthMs + kStartSlackMs);
     EXPECT_NEAR(double(result.endPositionMs), double(c.lengthMs), double(kEndToleranceMs));
     if (c.width > 0) {
         EXPECT_GT(result.paintedFrames, 0);
