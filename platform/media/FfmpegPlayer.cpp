@@ -68,7 +68,7 @@ void FfmpegPlayer::ChooseSoundFormat()
 qint64 FfmpegPlayer::PositionMs() const
 {
     const qint64 position = m_baseMs + (m_playing ? m_wall.elapsed() : 0);
-    return m_decoder.DurationMs() > 0 ? qMin(position, m_decoder.DurationMs()) : position;
+    return qMin(position, DurationMs());
 }
 
 void FfmpegPlayer::Play()
@@ -230,7 +230,7 @@ void FfmpegPlayer::Finish()
     m_playing = false;
     m_tick.stop();
     StopSound();
-    m_baseMs = qMax(m_decoder.EndMs(), m_decoder.DurationMs());
+    m_baseMs = DurationMs();
     m_atEnd = true;
     if (m_decoder.HasPicture() && m_decoder.DecodedPictures() == 0) {
         emit Failed(tr("No picture of this movie could be decoded."));

@@ -28,7 +28,9 @@ public:
     bool Open(const QString& path, QString* error, qint64 fromMs = 0);
 
     QSize PictureSize() const { return m_decoder.HasPicture() ? m_decoder.PictureSize() : QSize(0, 0); }
-    qint64 DurationMs() const { return m_decoder.DurationMs(); }
+    // The file's own duration, or what was decoded when that is longer (files that name a
+    // wrong duration exist).
+    qint64 DurationMs() const { return qMax(m_decoder.DurationMs(), m_decoder.EndMs()); }
     qint64 PositionMs() const;
     bool IsPlaying() const { return m_playing; }
     const QVideoFrame& CurrentFrame() const { return m_frame; }
