@@ -5,7 +5,6 @@
 #include "platform/system/MulDiv.h"
 #include "platform/system/PrivateTempDir.h"
 #include "platform/system/Shell.h"
-#include "platform/theme/ThemeRegistry.h"
 
 TFitRect FitRect(std::int32_t sourceWidth, std::int32_t sourceHeight, std::int32_t boxWidth, std::int32_t boxHeight)
 {
@@ -66,15 +65,6 @@ void OpenWebPage(const QString& address)
     OpenWithDesktop(address);
 }
 
-const TTheme* FindThemeClass(const QString& name)
-{
-    for (const TTheme& theme : ThemeRegistry::Instance().Themes()) {
-        if (theme.Name == name)
-            return &theme;
-    }
-    return nullptr;
-}
-
 QString GetTempDir()
 {
     return PrivateTempDir(QStringLiteral("screensaver"));
@@ -88,4 +78,10 @@ QString GetSystemDir()
 bool FileExists(const QString& path)
 {
     return PathHasEntry(path);
+}
+
+bool IsBareFileName(const QByteArray& storedName)
+{
+    return !storedName.isEmpty() && storedName != "." && storedName != ".." && !storedName.contains('/') &&
+           !storedName.contains('\\') && !storedName.contains('\0');
 }
