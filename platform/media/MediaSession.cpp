@@ -156,6 +156,7 @@ void MediaSession::Close()
     m_frame = {};
     m_lastPositionMs = -1;
     m_readableFrames = 0;
+    m_sinceStarted.invalidate();
     m_localPath.clear();
     m_ffmpegCanPlay = m_ffmpegFoundPicture = m_ffmpegReadable = m_backendFramesUntrusted = false;
     m_ffmpegError.clear();
@@ -288,7 +289,8 @@ void MediaSession::HandleStatus(int status)
     case QMediaPlayer::EndOfMedia:
         if (m_phase == Phase::Open) {
             // The backend's position was seen to lag behind what it had played.
-            const qint64 reached = qMax(m_player->position(), m_positionAtStartMs + m_sinceStarted.elapsed());
+            const qint64 played = m_sinceStarted.isValid() ? m_positionAtStartMs + m_sinceStarted.elapsed() : 0;
+            const qint64 reached = qMax(m_player->position(), played);
             if (m_knownDurationMs > 0
                 && reached + kEarlyEndMs + m_knownDurationMs * kEarlyEndPercent / 100 < m_knownDurationMs) {
                 BackendFailed(tr("Playback ended at %1 of %2 seconds.")
