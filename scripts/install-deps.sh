@@ -14,6 +14,8 @@ packages=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav
   # media controls: the plug-in probe asks GStreamer's registry directly
   libgstreamer1.0-dev
+  # media controls: the player of ours for what GStreamer cannot play
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   # media controls: MIDI plays through GStreamer's fluidsynth plug-in, which needs a General MIDI sound font
   timgm6mb-soundfont
   libjpeg62-turbo-dev libjpeg-turbo-progs libxss-dev libx11-dev libxtst-dev zlib1g-dev liblzma-dev

@@ -1,5 +1,6 @@
 #include "platform/media/FrameView.h"
 
+#include "platform/media/FrameImage.h"
 #include "platform/media/MediaSession.h"
 
 #include <QMouseEvent>
@@ -17,10 +18,7 @@ void FrameView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    QVideoFrame frame = m_session.CurrentFrame();
-    if (!frame.isValid())
-        return;
-    const QImage image = frame.toImage();
+    const QImage image = FrameToImage(m_session.CurrentFrame());
     if (image.isNull())
         return;
     QRect target(QPoint(0, 0), image.size().scaled(size(), Qt::KeepAspectRatio));

@@ -1,11 +1,17 @@
 #include "platform/media/MediaSession.h"
 
+#include "platform/media/FfmpegDecoder.h"
+#include "platform/media/FfmpegPlayer.h"
+#include "platform/media/FrameImage.h"
+
 #include <QAudioOutput>
+#include <QFile>
 #include <QFileInfo>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QUrl>
 #include <QVideoSink>
+#include <sys/stat.h>
 
 namespace {
 
@@ -15,12 +21,34 @@ constexpr int kWatchdogTickMs = 250;
 constexpr int kNetworkOpenTimeoutMs = 20000;
 // Media that stalls this close to its reported end has really ended.
 constexpr qint64 kEndToleranceMs = 1000;
+// A movie whose picture the backend has not shown this long after starting yields none.
+constexpr qint64 kFirstPictureMs = 2500;
+// An end this far before the file's own duration (plus a share of it, for durations
+// estimated from the bit rate) is the backend giving up, not the end.
+constexpr qint64 kEarlyEndMs = 750;
+constexpr qint64 kEarlyEndPercent = 3;
 
 QUrl UrlOfAddress(const QString& address)
 {
     if (address.contains(QStringLiteral("://")))
         return QUrl(address);
     return QUrl::fromLocalFile(QFileInfo(address).absoluteFilePath());
+}
+
+bool IsRegularFile(const QString& path)
+{
+    struct stat info{};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Ours is deleted through the event loop: it may be dropped from inside its own signal.
+void DeleteLater(FfmpegPlayer* player)
+{
+    if (player) {
+        player->disconnect();
+        player->Stop();
+        player->deleteLater();
+    }
 }
 
 }  // namespace
@@ -30,6 +58,7 @@ MediaSession::MediaSession(QObject* parent)
     , m_player(new QMediaPlayer(this))
     , m_audio(new QAudioOutput(this))
     , m_sink(new QVideoSink(this))
+    , m_ffmpeg(nullptr, DeleteLater)
 {
     // The backend fails on audio-only media without a sound output, so one is always
     // attached; with no sound device it still plays and ends on time.
@@ -43,12 +72,16 @@ MediaSession::MediaSession(QObject* parent)
             [this](QMediaPlayer::PlaybackState state) { HandlePlaybackState(state); });
     connect(m_player, &QMediaPlayer::errorOccurred, this,
             [this](QMediaPlayer::Error, const QString& text) {
-                if (m_phase == Phase::Opening || m_phase == Phase::Open)
-                    Fail(text.isEmpty() ? tr("The media cannot be played.") : text);
+                if (!m_ffmpeg && (m_phase == Phase::Opening || m_phase == Phase::Open))
+                    BackendFailed(text.isEmpty() ? tr("The media cannot be played.") : text, m_player->position());
             });
     connect(m_player, &QMediaPlayer::positionChanged, this, [this] { HandleProgress(); });
-    connect(m_sink, &QVideoSink::videoFrameChanged, this,
-            [this](const QVideoFrame& frame) { HandleFrame(frame); });
+    connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+        // Frames of a layout the backend mislabels are never read; neither are the backend's
+        // last frames after ours took over.
+        if (!m_ffmpeg && !m_backendFramesUntrusted)
+            HandleFrame(frame, FrameIsReadable(frame));
+    });
     connect(&m_watchdog, &QTimer::timeout, this, [this] { CheckWatchdog(); });
 }
 
@@ -58,6 +91,12 @@ MediaSession::~MediaSession()
     m_player->disconnect(this);
     m_sink->disconnect(this);
     m_player->stop();
+    m_ffmpeg.reset();
+}
+
+QString MediaSession::PlayerName() const
+{
+    return m_ffmpeg ? QStringLiteral("ffmpeg") : QStringLiteral("backend");
 }
 
 void MediaSession::Load(const QString& address)
@@ -77,6 +116,25 @@ void MediaSession::Load(const QString& address)
         return;
     }
     m_openTimeoutMs = url.isLocalFile() ? m_localOpenTimeoutMs : kNetworkOpenTimeoutMs;
+    // Our player reads regular files only: reading a pipe or a device here could wait forever.
+    if (url.isLocalFile() && IsRegularFile(url.toLocalFile())) {
+        m_localPath = url.toLocalFile();
+        FfmpegDecoder probe;
+        m_ffmpegCanPlay = probe.Open(m_localPath, &m_ffmpegError);
+        m_ffmpegReadable = probe.Readable();
+        m_ffmpegFoundPicture = probe.FoundPicture();
+        m_backendFramesUntrusted = probe.PictureLayoutIsUnusual();
+        m_knownPictureSize = probe.PictureSize();
+        m_knownDurationMs = probe.DurationMs();
+    }
+    if (m_choice == PlayerChoice::FfmpegOnly) {
+        const int generation = m_loadGeneration;
+        QMetaObject::invokeMethod(this, [this, generation] {
+            if (generation == m_loadGeneration && m_phase == Phase::Opening && !SwitchToFfmpeg(0))
+                Fail(m_ffmpegError.isEmpty() ? tr("The media cannot be played.") : m_ffmpegError);
+        }, Qt::QueuedConnection);
+        return;
+    }
     m_player->setSource(url);
 }
 
@@ -92,11 +150,19 @@ void MediaSession::Close()
 {
     m_watchdog.stop();
     m_playWhenOpen = false;
-    m_waitingForFirstFrame = false;
+    m_playing = false;
     m_phase = Phase::Empty;
     m_nativeSize = {};
     m_frame = {};
     m_lastPositionMs = -1;
+    m_readableFrames = 0;
+    m_sinceStarted.invalidate();
+    m_localPath.clear();
+    m_ffmpegCanPlay = m_ffmpegFoundPicture = m_ffmpegReadable = m_backendFramesUntrusted = false;
+    m_ffmpegError.clear();
+    m_knownPictureSize = {};
+    m_knownDurationMs = 0;
+    m_ffmpeg.reset();
     if (!m_player->source().isEmpty()) {
         m_player->stop();
         m_player->setSource(QUrl());
@@ -111,6 +177,11 @@ void MediaSession::Play()
     }
     if (m_phase != Phase::Open)
         return;
+    m_playing = true;
+    if (m_ffmpeg) {
+        m_ffmpeg->Play();
+        return;
+    }
     m_sinceProgress.start();
     m_watchdog.start();
     m_player->play();
@@ -119,64 +190,127 @@ void MediaSession::Play()
 void MediaSession::Pause()
 {
     m_playWhenOpen = false;
-    if (m_phase == Phase::Open)
+    m_playing = false;
+    if (m_phase != Phase::Open)
+        return;
+    if (m_ffmpeg)
+        m_ffmpeg->Pause();
+    else
         m_player->pause();
 }
 
 void MediaSession::Stop()
 {
     m_playWhenOpen = false;
+    m_playing = false;
     if (m_phase != Phase::Open)
         return;
     m_watchdog.stop();
+    if (m_ffmpeg) {
+        m_ffmpeg->Stop();
+        return;
+    }
     m_player->stop();
     m_player->setPosition(0);
 }
 
 void MediaSession::Seek(qint64 positionMs)
 {
-    if (m_phase == Phase::Open)
+    if (m_phase != Phase::Open)
+        return;
+    if (m_ffmpeg)
+        m_ffmpeg->Seek(positionMs);
+    else
         m_player->setPosition(positionMs);
 }
 
-void MediaSession::SetMuted(bool muted) { m_audio->setMuted(muted); }
+void MediaSession::SetMuted(bool muted)
+{
+    m_audio->setMuted(muted);
+    if (m_ffmpeg)
+        m_ffmpeg->SetMuted(muted);
+}
+
 bool MediaSession::IsMuted() const { return m_audio->isMuted(); }
-void MediaSession::SetVolume(float volume) { m_audio->setVolume(qBound(0.0f, volume, 1.0f)); }
+
+void MediaSession::SetVolume(float volume)
+{
+    m_audio->setVolume(qBound(0.0f, volume, 1.0f));
+    if (m_ffmpeg)
+        m_ffmpeg->SetVolume(m_audio->volume());
+}
+
 float MediaSession::Volume() const { return m_audio->volume(); }
 
 bool MediaSession::IsPlaying() const
 {
-    return m_phase == Phase::Open && m_player->playbackState() == QMediaPlayer::PlayingState;
+    if (m_phase != Phase::Open)
+        return false;
+    return m_ffmpeg ? m_ffmpeg->IsPlaying() : m_player->playbackState() == QMediaPlayer::PlayingState;
 }
 
-qint64 MediaSession::DurationMs() const { return m_phase == Phase::Open ? m_player->duration() : 0; }
-qint64 MediaSession::PositionMs() const { return m_phase == Phase::Open ? m_player->position() : 0; }
+qint64 MediaSession::DurationMs() const
+{
+    if (m_phase != Phase::Open)
+        return 0;
+    return m_ffmpeg ? m_ffmpeg->DurationMs() : m_player->duration();
+}
+
+qint64 MediaSession::PositionMs() const
+{
+    if (m_phase != Phase::Open)
+        return 0;
+    return m_ffmpeg ? m_ffmpeg->PositionMs() : m_player->position();
+}
 
 void MediaSession::HandleStatus(int status)
 {
+    if (m_ffmpeg)
+        return;
     switch (status) {
     case QMediaPlayer::LoadedMedia:
         if (m_phase == Phase::Opening) {
+            if (!m_player->hasVideo() && m_ffmpegFoundPicture) {
+                // The backend has no decoder for the picture and would play the sound alone.
+                BackendFailed(tr("No decoder for the picture of this movie."));
+                return;
+            }
+            if (m_backendFramesUntrusted && SwitchToFfmpeg(0))
+                return;
             m_nativeSize = ReportedPictureSize();
             // Some containers (MPEG program streams) name the picture size only with the
-            // first frame, which arrives once the paused pipeline has prerolled.
-            m_waitingForFirstFrame = m_player->hasVideo() && m_nativeSize.isEmpty();
-            if (m_waitingForFirstFrame)
-                m_player->pause();
-            else
-                FinishOpening();
+            // first frame; the size read from the stream's headers stands in for it. Waiting
+            // for that frame in a paused pipeline was seen to lose short streams entirely.
+            if (m_nativeSize.isEmpty() && m_player->hasVideo() && !m_knownPictureSize.isEmpty())
+                m_nativeSize = m_knownPictureSize;
+            FinishOpening();
         }
         break;
     case QMediaPlayer::EndOfMedia:
         if (m_phase == Phase::Open) {
+            // The backend's position was seen to lag behind what it had played.
+            const qint64 played = m_sinceStarted.isValid() ? m_positionAtStartMs + m_sinceStarted.elapsed() : 0;
+            const qint64 reached = qMax(m_player->position(), played);
+            if (m_knownDurationMs > 0
+                && reached + kEarlyEndMs + m_knownDurationMs * kEarlyEndPercent / 100 < m_knownDurationMs) {
+                BackendFailed(tr("Playback ended at %1 of %2 seconds.")
+                                  .arg(reached / 1000.0).arg(m_knownDurationMs / 1000.0), reached);
+                return;
+            }
+            if (m_ffmpegFoundPicture && m_readableFrames == 0) {
+                // A short movie whose picture never came: ours plays it again, or it fails.
+                BackendFailed(tr("No picture of this movie could be decoded."));
+                return;
+            }
+            m_playing = false;
             m_watchdog.stop();
             emit Ended();
         }
         break;
     case QMediaPlayer::InvalidMedia:
         if (m_phase == Phase::Opening || m_phase == Phase::Open)
-            Fail(m_player->errorString().isEmpty() ? tr("The media is damaged or of an unknown format.")
-                                                   : m_player->errorString());
+            BackendFailed(m_player->errorString().isEmpty() ? tr("The media is damaged or of an unknown format.")
+                                                            : m_player->errorString());
         break;
     default:
         break;
@@ -185,10 +319,12 @@ void MediaSession::HandleStatus(int status)
 
 void MediaSession::HandlePlaybackState(int state)
 {
-    if (m_phase != Phase::Open)
+    if (m_phase != Phase::Open || m_ffmpeg)
         return;
     if (state == QMediaPlayer::PlayingState) {
         m_sinceProgress.start();
+        m_sinceStarted.start();
+        m_positionAtStartMs = m_player->position();
         m_watchdog.start();
         emit Started();
     } else if (state == QMediaPlayer::PausedState) {
@@ -197,23 +333,24 @@ void MediaSession::HandlePlaybackState(int state)
     }
 }
 
-void MediaSession::HandleFrame(const QVideoFrame& frame)
+void MediaSession::HandleFrame(const QVideoFrame& frame, bool readable)
 {
     if (!frame.isValid() || m_phase == Phase::Empty || m_phase == Phase::Failed)
         return;
     m_frame = frame;
     m_sinceProgress.start();
-    if (m_waitingForFirstFrame) {
-        m_waitingForFirstFrame = false;
-        m_nativeSize = frame.size();
-        FinishOpening();
+    // Frames that cannot be read safely count as no picture at all.
+    if (readable) {
+        ++m_readableFrames;
+        if (m_nativeSize.isEmpty() && m_phase == Phase::Open)
+            m_nativeSize = frame.size();
     }
     emit FrameReceived();
 }
 
 void MediaSession::HandleProgress()
 {
-    if (m_phase != Phase::Open)
+    if (m_phase != Phase::Open || m_ffmpeg)
         return;
     const qint64 position = m_player->position();
     if (position != m_lastPositionMs) {
@@ -234,12 +371,84 @@ void MediaSession::FinishOpening()
     }
 }
 
+void MediaSession::BackendFailed(const QString& reason, qint64 resumeMs)
+{
+    if (SwitchToFfmpeg(resumeMs))
+        return;
+    // When our player could read the file, its reason is the precise one (no decoder for
+    // the picture, say); otherwise the backend's.
+    Fail(m_ffmpegReadable && !m_ffmpegError.isEmpty() ? m_ffmpegError : reason);
+}
+
+bool MediaSession::SwitchToFfmpeg(qint64 resumeMs)
+{
+    if (m_ffmpeg || !m_ffmpegCanPlay || m_localPath.isEmpty() || m_choice == PlayerChoice::BackendOnly)
+        return false;
+    m_ffmpeg.reset(new FfmpegPlayer);
+    m_player->stop();
+    m_player->setSource(QUrl());
+    QString error;
+    if (!m_ffmpeg->Open(m_localPath, &error, m_phase == Phase::Open ? resumeMs : 0)) {
+        m_ffmpegError = error;
+        m_ffmpegCanPlay = false;
+        m_ffmpeg.reset();
+        return false;
+    }
+    m_ffmpeg->SetVolume(m_audio->volume());
+    m_ffmpeg->SetMuted(m_audio->isMuted());
+    ConnectFfmpeg();
+    m_frame = {};
+    m_readableFrames = 0;
+    m_watchdog.stop();
+    if (m_phase == Phase::Opening) {
+        m_nativeSize = m_ffmpeg->PictureSize();
+        FinishOpening();
+        return true;
+    }
+    if (m_nativeSize.isEmpty())
+        m_nativeSize = m_ffmpeg->PictureSize();
+    if (m_playing)
+        m_ffmpeg->Play();
+    return true;
+}
+
+void MediaSession::ConnectFfmpeg()
+{
+    FfmpegPlayer* player = m_ffmpeg.get();
+    connect(player, &FfmpegPlayer::Started, this, [this] {
+        if (m_phase == Phase::Open)
+            emit Started();
+    });
+    connect(player, &FfmpegPlayer::Paused, this, [this] {
+        if (m_phase == Phase::Open)
+            emit Paused();
+    });
+    connect(player, &FfmpegPlayer::Ended, this, [this] {
+        if (m_phase == Phase::Open) {
+            m_playing = false;
+            emit Ended();
+        }
+    });
+    connect(player, &FfmpegPlayer::Failed, this, [this](const QString& reason) {
+        if (m_phase == Phase::Open)
+            Fail(reason);
+    });
+    connect(player, &FfmpegPlayer::FrameReceived, this, [this] { HandleFrame(m_ffmpeg->CurrentFrame(), true); });
+    connect(player, &FfmpegPlayer::ProgressChanged, this, [this](qint64 position, qint64 duration) {
+        if (m_phase == Phase::Open)
+            emit ProgressChanged(position, duration);
+    });
+}
+
 void MediaSession::Fail(const QString& reason)
 {
     m_watchdog.stop();
     m_playWhenOpen = false;
+    m_playing = false;
     m_phase = Phase::Failed;
     m_player->stop();
+    if (m_ffmpeg)
+        m_ffmpeg->Stop();
     emit Failed(reason);
 }
 
@@ -252,23 +461,40 @@ void MediaSession::FailLater(const QString& reason)
     }, Qt::QueuedConnection);
 }
 
+void MediaSession::CheckBackendPicture()
+{
+    // The backend plays the sound of a movie whose picture it never shows.
+    if (m_readableFrames > 0 || !m_ffmpegFoundPicture || m_sinceStarted.elapsed() < kFirstPictureMs)
+        return;
+    BackendFailed(m_backendFramesUntrusted
+                      ? tr("The picture of this movie comes in a layout whose frames cannot be read safely.")
+                      : tr("No picture of this movie could be decoded."));
+}
+
 void MediaSession::CheckWatchdog()
 {
+    if (m_ffmpeg)
+        return;
     if (m_phase == Phase::Opening) {
         if (m_sinceLoad.elapsed() > m_openTimeoutMs)
-            Fail(tr("The media did not open within %1 seconds.").arg(m_openTimeoutMs / 1000.0));
+            BackendFailed(tr("The media did not open within %1 seconds.").arg(m_openTimeoutMs / 1000.0));
         return;
     }
-    if (!IsPlaying() || m_sinceProgress.elapsed() <= m_stallTimeoutMs)
+    if (!IsPlaying())
+        return;
+    CheckBackendPicture();
+    if (m_ffmpeg || m_phase != Phase::Open || m_sinceProgress.elapsed() <= m_stallTimeoutMs)
         return;
     const qint64 duration = m_player->duration();
     if (duration > 0 && m_player->position() >= duration - kEndToleranceMs) {
         m_watchdog.stop();
         m_player->stop();
+        m_playing = false;
         emit Ended();
         return;
     }
-    Fail(tr("Playback stalled: no picture and no progress for %1 seconds.").arg(m_stallTimeoutMs / 1000.0));
+    BackendFailed(tr("Playback stalled: no picture and no progress for %1 seconds.").arg(m_stallTimeoutMs / 1000.0),
+                  m_player->position());
 }
 
 QSize MediaSession::ReportedPictureSize() const

@@ -1,8 +1,10 @@
 #pragma once
 // One media file played through Qt Multimedia: the backend player, its sound output and
 // its video frames, with a watchdog for media that never finish opening or never report
-// their end. Both media controls play through this class; it knows nothing of their
-// state numbers or events.
+// their end. Local files that the backend cannot play (an error, no decoder for the
+// picture, a movie that yields no picture, an end well before the file's duration) go on
+// in the player of ours over FFmpeg, with the same signals. Both media controls play
+// through this class; it knows nothing of their state numbers or events.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -10,7 +12,9 @@
 #include <QString>
 #include <QTimer>
 #include <QVideoFrame>
+#include <memory>
 
+class FfmpegPlayer;
 class QAudioOutput;
 class QMediaPlayer;
 class QVideoSink;
@@ -19,8 +23,17 @@ class MediaSession : public QObject {
     Q_OBJECT
 
 public:
+    // Which players may play a local file: the backend with ours where it fails (the
+    // default), or only one of them.
+    enum class PlayerChoice { Automatic, BackendOnly, FfmpegOnly };
+
     explicit MediaSession(QObject* parent = nullptr);
     ~MediaSession() override;
+
+    // Applies from the next Load.
+    void SetPlayerChoice(PlayerChoice choice) { m_choice = choice; }
+    // "backend" or "ffmpeg": the player of the current media.
+    QString PlayerName() const;
 
     // Starts opening a local file path or an address; Opened or Failed follows through the
     // event loop. A new Load replaces the current media without a signal about it.
@@ -77,9 +90,14 @@ private:
 
     void HandleStatus(int status);
     void HandlePlaybackState(int state);
-    void HandleFrame(const QVideoFrame& frame);
+    void HandleFrame(const QVideoFrame& frame, bool readable);
     void HandleProgress();
     void FinishOpening();
+    // The backend cannot play the media: ours takes over from this position, or the media fails.
+    void BackendFailed(const QString& reason, qint64 resumeMs = 0);
+    bool SwitchToFfmpeg(qint64 resumeMs);
+    void ConnectFfmpeg();
+    void CheckBackendPicture();
     void Fail(const QString& reason);
     void FailLater(const QString& reason);
     void CheckWatchdog();
@@ -93,7 +111,7 @@ private:
     QElapsedTimer m_sinceLoad;
     Phase m_phase = Phase::Empty;
     bool m_playWhenOpen = false;
-    bool m_waitingForFirstFrame = false;
+    bool m_playing = false;  // asked to play and not paused, stopped or ended since
     int m_loadGeneration = 0;  // tells queued reports of replaced media apart
     QSize m_nativeSize;
     QVideoFrame m_frame;
@@ -101,4 +119,20 @@ private:
     int m_localOpenTimeoutMs = 5000;
     int m_openTimeoutMs = 5000;  // of the media being opened
     int m_stallTimeoutMs = 5000;
+
+    PlayerChoice m_choice = PlayerChoice::Automatic;
+    QString m_localPath;  // empty for addresses: only local files go to our player
+    // What our player found in the file at load: whether it can play it, its picture and
+    // duration, or why not.
+    bool m_ffmpegCanPlay = false;
+    bool m_ffmpegFoundPicture = false;
+    bool m_ffmpegReadable = false;
+    bool m_backendFramesUntrusted = false;  // the backend's frames of this media are not read
+    QString m_ffmpegError;
+    QSize m_knownPictureSize;
+    qint64 m_knownDurationMs = 0;
+    std::unique_ptr<FfmpegPlayer, void (*)(FfmpegPlayer*)> m_ffmpeg;
+    int m_readableFrames = 0;
+    QElapsedTimer m_sinceStarted;
+    qint64 m_positionAtStartMs = 0;
 };

@@ -58,4 +58,30 @@ noise() {
 head -c 2048 movie.avi > damaged.avi
 noise 1 60000 >> damaged.avi
 noise 2 30000 > noise.wmv
+
+# Media that the backend player was seen to fail on, and ours plays.
+# MPEG program streams that name the picture size only with the first frame: a one-second
+# PAL MPEG-2, a 0.8-second MPEG-1, a video-only MPEG-1 at 29.97 frames a second, and an
+# MPEG-2 at 23.976 whose first frame is stamped 7 s.
+ff -f lavfi -i "testsrc2=size=720x576:rate=25:duration=1" -f lavfi -i "$(tone 48000 1)" \
+   -c:v mpeg2video -q:v 4 -c:a mp2 -b:a 128k -f vob ps-pal.mpg
+ff -f lavfi -i "testsrc2=size=352x288:rate=25:duration=0.8" -f lavfi -i "$(tone 44100 0.8)" \
+   -c:v mpeg1video -q:v 4 -c:a mp2 -b:a 128k -f mpeg ps-short.mpg
+ff -f lavfi -i "testsrc2=size=320x240:rate=30000/1001:duration=2" -c:v mpeg1video -q:v 4 -f mpeg ps-ntsc.mpg
+ff -f lavfi -i "testsrc2=size=480x360:rate=24000/1001:duration=2" -f lavfi -i "$(tone 44100 2)" \
+   -c:v mpeg2video -q:v 4 -c:a mp2 -b:a 128k -output_ts_offset 7 -f mpeg ps-offset.mpg
+# VP9 in AVI, QuickTime with RPZA video, Microsoft ADPCM sound of 3.3 s, and raw YUV9
+# (4x4 chroma) in AVI.
+ff -f lavfi -i "$(pattern 320x240)" -c:v libvpx-vp9 -deadline realtime -cpu-used 8 -b:v 500k -f avi vp9.avi
+ff -f lavfi -i "$(pattern 256x192)" -f lavfi -i "$(tone 44100 2)" -c:v rpza -pix_fmt rgb555be \
+   -c:a pcm_s16be -f mov rpza.mov
+ff -f lavfi -i "$(tone 22050 3.3)" -c:a adpcm_ms adpcm.wav
+ff -f lavfi -i "testsrc2=size=128x96:rate=25:duration=2" -c:v rawvideo -pix_fmt yuv410p -f avi yuv9.avi
+# The same layout under the codes YVU9: the backend plays it, and its frames arrive labelled
+# as 4:2:2 with plane sizes to match, as Indeo 3 movies do.
+ff -f lavfi -i "testsrc2=size=160x120:rate=25:duration=2" -c:v rawvideo -pix_fmt yuv410p -vtag YVU9 -f avi yvu9.avi
+# A movie whose picture no decoder knows: an MPEG-4 AVI with its codec tag renamed.
+ff -f lavfi -i "$(pattern 320x240)" -f lavfi -i "$(tone 44100 2)" -c:v mpeg4 -c:a mp2 -f avi undecodable.tmp.avi
+LC_ALL=C sed 's/FMP4/XVNK/g' undecodable.tmp.avi > undecodable.avi
+rm undecodable.tmp.avi
 echo "fixtures ready in $out"

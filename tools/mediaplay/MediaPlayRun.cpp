@@ -1,6 +1,7 @@
 #include "tools/mediaplay/MediaPlayRun.h"
 
 #include "platform/media/FrameView.h"
+#include "platform/media/MediaSession.h"
 #include "platform/media/MediaView.h"
 #include "platform/media/TRealAudio.h"
 #include "platform/media/TWindowsMediaPlayer.h"
@@ -61,11 +62,16 @@ void MediaPlayRun::StartMediaPlayer()
     m_mediaPlayer->SetAutoStart(false);
     m_mediaPlayer->SetAutoSize(false);
     m_mediaPlayer->SetShowStatusBar(true);
+    if (m_options.player == QLatin1String("backend"))
+        m_mediaPlayer->Session().SetPlayerChoice(MediaSession::PlayerChoice::BackendOnly);
+    else if (m_options.player == QLatin1String("ffmpeg"))
+        m_mediaPlayer->Session().SetPlayerChoice(MediaSession::PlayerChoice::FfmpegOnly);
     m_mediaPlayer->OnOpenStateChange = [this](QObject*, int oldState, int newState) {
         Log(QStringLiteral("OpenStateChange %1 -> %2").arg(oldState).arg(newState));
         if (newState == TWindowsMediaPlayer::OpenOpen) {
-            Log(QStringLiteral("picture %1 x %2")
-                    .arg(m_mediaPlayer->ImageSourceWidth()).arg(m_mediaPlayer->ImageSourceHeight()));
+            Log(QStringLiteral("picture %1 x %2, player %3")
+                    .arg(m_mediaPlayer->ImageSourceWidth()).arg(m_mediaPlayer->ImageSourceHeight())
+                    .arg(m_mediaPlayer->Session().PlayerName()));
             m_mediaPlayer->Play();
         }
     };
@@ -120,6 +126,9 @@ void MediaPlayRun::Finish(int exitCode, const QString& reason)
     m_finished = true;
     const FrameView* picture = m_mediaPlayer ? m_mediaPlayer->View().Picture() : m_real->View().Picture();
     Log(QStringLiteral("frames painted: %1").arg(picture->PaintedFrames()));
+    if (m_mediaPlayer)
+        Log(QStringLiteral("played by %1 to %2 s").arg(m_mediaPlayer->Session().PlayerName())
+                .arg(m_mediaPlayer->Session().PositionMs() / 1000.0));
     if (!m_options.screenshotPath.isEmpty())
         SaveScreenshot();
     // Handlers go before the control stops, so the stop itself reports nothing more.

@@ -15,6 +15,7 @@ struct MediaPlayOptions {
     QString fileName;
     double seconds = 0;  // stop after this long; 0 plays to the end
     QString screenshotPath;
+    QString player = QStringLiteral("auto");  // "auto", "backend" or "ffmpeg"
 };
 
 class MediaPlayRun : public QObject {

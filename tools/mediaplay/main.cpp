@@ -1,4 +1,4 @@
-// mediaplay FILE [--seconds N] [--screenshot F.png] [--probe]
+// mediaplay FILE [--seconds N] [--screenshot F.png] [--player auto|backend|ffmpeg] [--probe]
 // Plays one media file in a window through the media controls and prints the events they
 // report with their times. Exits 0 when the media played to its end (or N seconds passed
 // first), 1 with the reason on standard error when it could not be played, 2 on bad use.
@@ -28,7 +28,11 @@ int main(int argc, char** argv)
                                         QStringLiteral("F.png"));
     const QCommandLineOption probe(QStringLiteral("probe"),
                                    QStringLiteral("Only report which media controls can be used."));
-    parser.addOptions({seconds, screenshot, probe});
+    const QCommandLineOption player(QStringLiteral("player"),
+                                    QStringLiteral("Which player plays a local file: auto (the backend, ours where it "
+                                                   "fails), backend or ffmpeg."),
+                                    QStringLiteral("NAME"), QStringLiteral("auto"));
+    parser.addOptions({seconds, screenshot, probe, player});
     parser.process(app);
 
     if (parser.isSet(probe)) {
@@ -42,6 +46,11 @@ int main(int argc, char** argv)
     MediaPlayOptions options;
     options.fileName = parser.positionalArguments().first();
     options.screenshotPath = parser.value(screenshot);
+    options.player = parser.value(player);
+    if (!QStringList{QStringLiteral("auto"), QStringLiteral("backend"), QStringLiteral("ffmpeg")}.contains(options.player)) {
+        std::fprintf(stderr, "mediaplay: --player wants auto, backend or ffmpeg\n");
+        return 2;
+    }
     if (parser.isSet(seconds)) {
         bool ok = false;
         options.seconds = parser.value(seconds).toDouble(&ok);
