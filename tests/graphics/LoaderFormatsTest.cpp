@@ -89,9 +89,15 @@ const TFormatCase FormatCases[] = {
     // 16-bit grey and inks are rounded to 8 bits before they become RGB; ImageMagick rounds after.
     {"gray16.psd", "", 1, 0},
     {"cmyk16.psd", "", 1, 0},
-    // ImageMagick reads its own composite with alpha differently; PSD is lossless, so the
-    // picture that went in is the reference.
-    {"alpha.psd", "source-alpha.png", 0, 0},
+    // ImageMagick's writer stores the merged image unblended, while the format (and its own
+    // reader) takes it as blended against white: ImageMagick's unblending of what it stored.
+    {"alpha.psd", "alpha.psd.unblended.png", 1, 0},
+    // GIMP's documents, against GIMP's own rendering: a saved selection is no transparency;
+    // the merged transparency is blended against white, at 8 and 16 bits.
+    {"selection.psd", "", 0, 0},
+    {"matted.psd", "", 1, 0},
+    {"matted-selection.psd", "", 1, 0},
+    {"matted16.psd", "", 2, 0},  // GIMP blends at 16 bits, the loader at 8
     // The reference keeps the quantiser's colours at 16 bits, the document at 8.
     {"indexed.psd", "", 1, 0},
     {"baseline.jpg", "", 0, 40},

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Makes the picture loader's test pictures with third-party writers: ImageMagick for most
-# formats, cjpeg for restart markers and arithmetic coding, djpeg for scaled decoding,
+# formats, GIMP for layered Photoshop documents, cjpeg for restart markers and arithmetic
+# coding, djpeg for scaled decoding,
 # Inkscape for the metafiles. Each picture gets a reference PNG decoded by ImageMagick (or
 # drawn by Inkscape) to compare against.
 #   make-fixtures.sh OUTDIR
 set -euo pipefail
 out=$1
+here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
 cd "$out"
 export MAGICK_THREAD_LIMIT=1
@@ -33,6 +35,11 @@ make deep.tif source.ppm -depth 16 -compress Zip
 make rgb.psd source.ppm -compress None
 make rgb-rle.psd source.ppm -compress RLE
 make alpha.psd source-alpha.png -compress RLE
+# ImageMagick writes the merged image unblended, though the format blends it against white
+# and ImageMagick's reader unblends it (wrapping around below zero): the reference is the
+# stored image unblended by ImageMagick, clamped at zero.
+convert -define psd:alpha-unblend=false 'alpha.psd[0]' -channel RGB -fx 'a==0 ? 0 : max(0, 1-(1-u)/a)' \
+  +channel -depth 8 PNG32:alpha.psd.unblended.png 2>/dev/null
 make gray.psd source.ppm -colorspace Gray -compress None
 make gray-rle.psd source.ppm -colorspace Gray -compress RLE
 make cmyk.psd source.ppm -colorspace CMYK -compress None
@@ -72,6 +79,10 @@ inkscape drawing.svg --export-type=emf --export-filename=drawing.emf >/dev/null 
 inkscape drawing.svg --export-type=png --export-background=white --export-background-opacity=1 \
   --export-filename=drawing.png >/dev/null 2>&1
 test -s drawing.wmf && test -s drawing.emf && test -s drawing.png
+
+# Photoshop documents with saved selections, merged transparency and layers, by GIMP.
+gimp-console -i -d -f -b - < "$here/make-gimp-fixtures.scm" >/dev/null 2>&1
+test -s matted16.psd.ref.png
 
 # libjpeg's own scaled decoding of the large picture, for the loader's scaled decodes.
 djpeg -scale 1/8 large.jpg > large-1of8.ppm
