@@ -106,6 +106,13 @@ const TFormatCase FormatCases[] = {
     {"cmyk.jpg", "", 0, 40},
     {"restart.jpg", "", 0, 40},
     {"arithmetic.jpg", "", 0, 40},
+    // Every camera orientation, turned upright as ImageMagick turns it.
+    {"orient2.jpg", "", 0, 40}, {"orient3.jpg", "", 0, 40}, {"orient4.jpg", "", 0, 40},
+    {"orient5.jpg", "", 0, 40}, {"orient6.jpg", "", 0, 40}, {"orient7.jpg", "", 0, 40},
+    {"orient8.jpg", "", 0, 40},
+    {"orient2.tif", "", 0, 0}, {"orient3.tif", "", 0, 0}, {"orient4.tif", "", 0, 0},
+    {"orient5.tif", "", 0, 0}, {"orient6.tif", "", 0, 0}, {"orient7.tif", "", 0, 0},
+    {"orient8.tif", "", 0, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, LoaderFormatsTest, testing::ValuesIn(FormatCases),
@@ -116,6 +123,24 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, LoaderFormatsTest, testing::ValuesIn(FormatCa
                              }
                              return name;
                          });
+
+// A photograph taken upright (orientation 6: stored turned a quarter left) scaled while it is
+// decoded: the target is chosen for the upright picture and the result is upright.
+TEST(LoaderOrientation, ScalesTheUprightPicture)
+{
+    const QImage reference = LoadReference(Fixture("orient6.jpg.ref.png"));
+    ASSERT_EQ(reference.size(), QSize(121, 161));
+    QSize seen;
+    const TPictureResult result = LoadPicture(Fixture("orient6.jpg"), [&](QSize picture) {
+        seen = picture;
+        return QSize(61, 81);
+    });
+    ASSERT_TRUE(result) << result.Error.toStdString();
+    EXPECT_EQ(seen, QSize(121, 161));
+    EXPECT_EQ(result.PictureSize, QSize(121, 161));
+    ASSERT_EQ(result.Image.size(), QSize(61, 81));
+    EXPECT_GE(Psnr(result.Image, reference.scaled(61, 81, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)), 25.0);
+}
 
 // No common writer makes RLE4, so this small file is put together here, run by run:
 // a 4x2 picture, bottom row first.

@@ -64,6 +64,17 @@ convert arithmetic.jpg -depth 8 PNG32:arithmetic.jpg.ref.png
 make still.gif source.ppm -colors 64
 make transparent.gif source-alpha.png -channel A -threshold 50% +channel -colors 64
 
+# Photographs held every way a camera can be held: the orientation field written by exiftool
+# into JPEG's Exif and into TIFF, the reference turned upright by ImageMagick.
+for o in 2 3 4 5 6 7 8; do
+  for picture in baseline.jpg lzw.tif; do
+    rotated=orient$o.${picture#*.}
+    cp "$picture" "$rotated"
+    exiftool -q -n -Orientation=$o -overwrite_original "$rotated"
+    convert "$rotated" -auto-orient -depth 8 "PNG32:$rotated.ref.png"
+  done
+done
+
 # Metafiles of a simple drawing, written by Inkscape, with Inkscape's own PNG of it as reference.
 cat > drawing.svg <<'SVG'
 <svg xmlns="http://www.w3.org/2000/svg" width="200" height="150" viewBox="0 0 200 150">
