@@ -78,6 +78,13 @@ const TFormatCase FormatCases[] = {
     {"lzw.tif", "", 0, 0},
     {"deflate.tiff", "", 0, 0},
     {"deep.tif", "", 0, 0},
+    // Read by libtiff itself. ImageMagick widens 12 bits to 16 before rounding to 8.
+    {"deep12.tif", "", 1, 0},
+    {"gray12.tif", "", 1, 0},
+    {"alpha12.tif", "", 1, 0},
+    {"planar12.tif", "", 1, 0},
+    {"cmyk16.tif", "", 1, 0},
+    {"orient6-12.tif", "", 1, 0},
     {"icon.ico", "", 0, 0},
     {"rgb.psd", "", 0, 0},
     {"rgb-rle.psd", "", 0, 0},
