@@ -1,9 +1,12 @@
 #include "platform/graphics/MetafileDecoder.h"
 
+#include "platform/graphics/Resampler.h"
+
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QtEndian>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -18,6 +21,19 @@ namespace {
 constexpr int MaxMetafileSide = 8192;
 // Metafiles declare their size in physical units; pictures are drawn at this resolution.
 constexpr int ScreenDpi = 96;
+// libwmf's rasteriser draws without antialiasing: it draws at up to this many times the size
+// in each direction, within a budget of pixels, and the drawing is then shrunk smoothly.
+constexpr int WmfSupersampling = 4;
+constexpr qint64 WmfSupersampledPixels = 64LL * 1024 * 1024;
+
+int SupersamplingFor(unsigned width, unsigned height)
+{
+    int factor = WmfSupersampling;
+    while (factor > 1 && qint64(width) * height * factor * factor > WmfSupersampledPixels) {
+        --factor;
+    }
+    return factor;
+}
 
 TPictureResult Failure(const QString& name, const QString& fault)
 {
@@ -70,31 +86,38 @@ TPictureResult DecodeWmf(QByteArrayView bytes, const QString& name)
     if (width == 0 || height == 0 || width > unsigned(MaxMetafileSide) || height > unsigned(MaxMetafileSide)) {
         return Failure(name, QStringLiteral("declared size %1x%2 is empty or too large").arg(width).arg(height));
     }
-    // libwmf's own rasteriser writes a PNG into a memory stream, which it completes when the
-    // library is closed.
-    char* png = nullptr;
-    size_t pngLength = 0;
-    FILE* stream = open_memstream(&png, &pngLength);
-    if (!stream) {
-        return Failure(name, QStringLiteral("out of memory"));
-    }
+    // libwmf's own rasteriser draws into an image of its own, which lives until the library
+    // is closed.
     wmf_gd_t* device = WMF_GD_GetData(api.get());
-    device->type = wmf_gd_png;
-    device->flags |= WMF_GD_OUTPUT_FILE;
-    device->file = stream;
+    device->type = wmf_gd_image;
     device->bbox = box;
-    device->width = width;
-    device->height = height;
+    const int factor = SupersamplingFor(width, height);
+    device->width = width * unsigned(factor);
+    device->height = height * unsigned(factor);
     const wmf_error_t played = wmf_play(api.get(), 0, &box);
-    api.reset();
-    std::fclose(stream);
-    QImage image;
-    image.loadFromData(QByteArrayView(png, qsizetype(pngLength)), "PNG");
-    std::free(png);
-    if (played != wmf_E_None || image.isNull()) {
+    const int* pixels = device->gd_image ? wmf_gd_image_pixels(device->gd_image) : nullptr;
+    if (played != wmf_E_None || !pixels) {
         return Failure(name, QStringLiteral("the metafile's records are damaged"));
     }
-    image.convertTo(QImage::Format_RGB32);
+    // The pixels are 0xAARRGGBB with a 7-bit transparency in place of AA; drawn on opaque
+    // paper, so the transparency is dropped.
+    QImage image(int(device->width), int(device->height), QImage::Format_RGB32);
+    if (image.isNull()) {
+        return Failure(name, QStringLiteral("out of memory for %1x%2 pixels").arg(device->width).arg(device->height));
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const int* row = pixels + qint64(y) * image.width();
+        for (int x = 0; x < image.width(); ++x) {
+            line[x] = 0xff000000u | (std::uint32_t(row[x]) & 0xffffffu);
+        }
+    }
+    if (factor > 1) {
+        image = ResamplePicture(image, QSize(int(width), int(height)));
+        if (image.isNull()) {
+            return Failure(name, QStringLiteral("out of memory for %1x%2 pixels").arg(width).arg(height));
+        }
+    }
     return TPictureResult{image, image.size(), {}};
 }
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cctype>
 
 using namespace picturecompare;
@@ -228,6 +229,28 @@ TEST_P(LoaderMetafileTest, DrawsTheDrawingAtItsDeclaredSize)
     }
     const QImage reference = LoadReference(Fixture("drawing.png"));
     EXPECT_GE(Psnr(result.Image.scaled(reference.size()), reference), 18.0);
+}
+
+// Edges are drawn antialiased: along the outlines of the three shapes (about 900 pixels
+// long) lie pixels of neither the shape's colour nor the paper's.
+TEST_P(LoaderMetafileTest, DrawsSmoothEdges)
+{
+    const TPictureResult result = LoadPicture(Fixture(GetParam()));
+    ASSERT_TRUE(result) << result.Error.toStdString();
+    const QRgb flat[] = {qRgb(0xff, 0xff, 0xff), qRgb(0xd0, 0x20, 0x20), qRgb(0x20, 0x40, 0xc0), qRgb(0x20, 0xa0, 0x40)};
+    int blended = 0;
+    for (int y = 0; y < result.Image.height(); ++y) {
+        for (int x = 0; x < result.Image.width(); ++x) {
+            const QRgb seen = result.Image.pixel(x, y);
+            const auto near = [&](QRgb c) {
+                return std::abs(qRed(seen) - qRed(c)) <= 8 && std::abs(qGreen(seen) - qGreen(c)) <= 8
+                       && std::abs(qBlue(seen) - qBlue(c)) <= 8;
+            };
+            blended += std::none_of(std::begin(flat), std::end(flat), near);
+        }
+    }
+    EXPECT_GT(blended, 300);
+    EXPECT_LT(blended, 3000);  // edges only, not a blurred picture
 }
 
 INSTANTIATE_TEST_SUITE_P(Inkscape, LoaderMetafileTest, testing::Values("drawing.wmf", "drawing.emf"),
