@@ -3,7 +3,9 @@
 #include "platform/graphics/ByteReader.h"
 #include "platform/graphics/PsdChannels.h"
 #include "platform/graphics/PsdLayerSection.h"
+#include "platform/graphics/PsdLayers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -136,6 +138,51 @@ QString ComposeMerged(const TPsdHeader& h, TMergedRows& rows, bool alpha, QByteA
     return {};
 }
 
+// The version resource tells whether the merged image is real: documents saved without
+// compatibility hold a white placeholder there instead.
+bool HasRealMergedImage(QByteArrayView resources)
+{
+    constexpr int VersionInfo = 1057;
+    TByteReader reader(resources);
+    while (reader.Remaining() >= 12) {
+        if (reader.ReadBytes(4) != QByteArrayView("8BIM")) {
+            break;
+        }
+        const int id = reader.ReadU16BigEndian();
+        const QByteArrayView nameLength = reader.ReadBytes(1);
+        reader.ReadBytes(nameLength.isEmpty() ? 0 : (std::uint8_t(nameLength[0]) + 2) / 2 * 2 - 1);
+        const std::uint32_t size = reader.ReadU32BigEndian();
+        const QByteArrayView data = reader.ReadBytes(size + (size & 1));
+        if (reader.Failed()) {
+            break;
+        }
+        if (id == VersionInfo && data.size() >= 5) {
+            return data[4] != 0;
+        }
+    }
+    return true;
+}
+
+// The visible layers composited, opaque where they cover the whole picture.
+QString CompositeLayers(const TPsdHeader& h, QByteArrayView layerInfo, QByteArrayView palette, QImage& image)
+{
+    std::vector<TPsdLayer> layers;
+    if (const QString fault = ReadPsdLayers(layerInfo, layers); !fault.isEmpty()) {
+        return fault;
+    }
+    if (const QString fault = CompositePsdLayers(h, layers, palette, image); !fault.isEmpty()) {
+        return fault;
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (std::any_of(line, line + image.width(), [](QRgb pixel) { return qAlpha(pixel) != 255; })) {
+            return {};
+        }
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+    return {};
+}
+
 }  // namespace
 
 TPictureResult DecodePsd(QByteArrayView bytes, const QString& name)
@@ -166,7 +213,7 @@ TPictureResult DecodePsd(QByteArrayView bytes, const QString& name)
         return failure(fault);
     }
     const QByteArrayView colorModeData = reader.ReadBytes(reader.ReadU32BigEndian());
-    reader.ReadBytes(reader.ReadU32BigEndian());  // image resources
+    const QByteArrayView resources = reader.ReadBytes(reader.ReadU32BigEndian());
     const QByteArrayView layerSection = reader.ReadBytes(reader.ReadU32BigEndian());
     if (reader.Failed()) {
         return failure(QStringLiteral("a section is longer than the file"));
@@ -175,6 +222,13 @@ TPictureResult DecodePsd(QByteArrayView bytes, const QString& name)
         return failure(QStringLiteral("the colour table is missing"));
     }
     const TPsdLayerSection layers = ReadPsdLayerSection(layerSection);
+    if (!HasRealMergedImage(resources) && !layers.LayerInfo.isEmpty()) {
+        QImage image;
+        if (const QString fault = CompositeLayers(h, layers.LayerInfo, colorModeData, image); !fault.isEmpty()) {
+            return failure(fault);
+        }
+        return TPictureResult{image, image.size(), {}};
+    }
     const int colors = PsdColorChannels(h.ColorMode);
     const bool alpha = layers.MergedAlpha && h.ColorMode != PsdIndexed && h.Channels > colors;
     TMergedRows rows;

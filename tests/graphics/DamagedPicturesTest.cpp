@@ -2,6 +2,7 @@
 // file and the fault, and no picture.
 
 #include "PictureCompare.h"
+#include "PsdPlaceholder.h"
 #include "TestFiles.h"
 #include "platform/graphics/PictureLoader.h"
 
@@ -141,6 +142,25 @@ std::vector<TDamagedCase> OversizedCases()
     };
 }
 
+// A layered document saved without a merged image, its layer records damaged.
+std::vector<TDamagedCase> LayerCases()
+{
+    const QByteArray psd = WithPlaceholderMergedImage(FixtureBytes("layers.psd"));
+    const qsizetype count = PsdLayerCountOffset(psd);
+    const qsizetype firstChannel = count + 2 + 16 + 2;  // after the count, the bounds and the channel count
+    const int channels = qFromBigEndian<quint16>(psd.constData() + count + 2 + 16);
+    const qsizetype signature = firstChannel + 6 * channels;
+    return {
+        {"psd_layer_count_9000", "layers.psd", Patched(psd, count, BigEndian16(9000)), QStringLiteral("layer count")},
+        {"psd_layer_channel_longer_than_file", "layers.psd", Patched(psd, firstChannel + 2, BigEndian32(0x7fffffff)),
+         QStringLiteral("layer data is truncated")},
+        {"psd_layer_blend_signature", "layers.psd", Patched(psd, signature, "XXXX"),
+         QStringLiteral("layer record 0 is damaged")},
+        {"psd_layer_extra_data_too_long", "layers.psd", Patched(psd, signature + 12, BigEndian32(0x7fffffff)),
+         QStringLiteral("layer record 0 is truncated")},
+    };
+}
+
 std::vector<TDamagedCase> EmptyCases()
 {
     std::vector<TDamagedCase> cases;
@@ -174,6 +194,8 @@ INSTANTIATE_TEST_SUITE_P(Truncated, DamagedPicturesTest, testing::ValuesIn(Trunc
 INSTANTIATE_TEST_SUITE_P(Mislabelled, DamagedPicturesTest, testing::ValuesIn(MislabelledCases()),
                          [](const auto& info) { return info.param.Name; });
 INSTANTIATE_TEST_SUITE_P(Oversized, DamagedPicturesTest, testing::ValuesIn(OversizedCases()),
+                         [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Layers, DamagedPicturesTest, testing::ValuesIn(LayerCases()),
                          [](const auto& info) { return info.param.Name; });
 INSTANTIATE_TEST_SUITE_P(Empty, DamagedPicturesTest, testing::ValuesIn(EmptyCases()),
                          [](const auto& info) { return info.param.Name; });

@@ -106,6 +106,8 @@ const TFormatCase FormatCases[] = {
     {"matted.psd", "", 1, 0},
     {"matted-selection.psd", "", 1, 0},
     {"matted16.psd", "", 2, 0},  // GIMP blends at 16 bits, the loader at 8
+    {"layers.psd", "", 1, 0},
+    {"layers16.psd", "", 1, 0},
     // The reference keeps the quantiser's colours at 16 bits, the document at 8.
     {"indexed.psd", "", 1, 0},
     {"baseline.jpg", "", 0, 40},
