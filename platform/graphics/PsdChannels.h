@@ -10,7 +10,7 @@
 #include <vector>
 
 enum TPsdColorMode : int { PsdGrayscale = 1, PsdIndexed = 2, PsdRgb = 3, PsdCmyk = 4, PsdDuotone = 8 };
-enum TPsdCompression : int { PsdRaw = 0, PsdPackBits = 1 };
+enum TPsdCompression : int { PsdRaw = 0, PsdPackBits = 1, PsdZip = 2, PsdZipPredicted = 3 };
 
 struct TPsdHeader {
     int Channels = 0;

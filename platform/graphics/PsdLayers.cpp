@@ -10,6 +10,8 @@
 
 #include <QtEndian>
 
+#include <zlib.h>
+
 namespace {
 
 // Photoshop allows no more layers than this.
@@ -94,6 +96,9 @@ public:
             m_data = reader.ReadBytes(m_rowBytes * size.height());
             return reader.Failed() ? QStringLiteral("layer data is truncated") : QString();
         }
+        if (m_compression == PsdZip || m_compression == PsdZipPredicted) {
+            return Inflate(reader.ReadBytes(reader.Remaining()), size, depth);
+        }
         if (m_compression != PsdPackBits) {
             return QStringLiteral("layer compression %1 is not supported").arg(m_compression);
         }
@@ -115,14 +120,52 @@ public:
         if (m_compression == PsdRaw) {
             return reinterpret_cast<const std::uint8_t*>(m_data.data()) + qint64(y) * m_rowBytes;
         }
+        if (m_compression == PsdZip || m_compression == PsdZipPredicted) {
+            return m_inflated.data() + qint64(y) * m_rowBytes;
+        }
         const qint64 start = m_offsets[size_t(y)];
         const QByteArrayView packed = m_data.sliced(qsizetype(start), qsizetype(m_offsets[size_t(y) + 1] - start));
         return UnpackBits(packed, m_row.data(), m_rowBytes) ? m_row.data() : nullptr;
     }
 
 private:
+    // Zip-compressed channels inflate whole; with prediction, each row stores the differences
+    // between neighbouring samples.
+    QString Inflate(QByteArrayView packed, QSize size, int depth)
+    {
+        const qint64 expected = m_rowBytes * size.height();
+        if (expected > qint64(MaxPicturePixels) * (depth / 8)) {
+            return QStringLiteral("layer of %1x%2 is too large").arg(size.width()).arg(size.height());
+        }
+        m_inflated.resize(size_t(expected));
+        uLongf length = uLongf(expected);
+        if (uncompress(m_inflated.data(), &length, reinterpret_cast<const Bytef*>(packed.data()), uLong(packed.size()))
+                != Z_OK
+            || qint64(length) != expected) {
+            return QStringLiteral("compressed layer data is damaged");
+        }
+        if (m_compression == PsdZipPredicted) {
+            for (int y = 0; y < size.height(); ++y) {
+                std::uint8_t* row = m_inflated.data() + qint64(y) * m_rowBytes;
+                if (depth == 8) {
+                    for (qint64 x = 1; x < m_rowBytes; ++x) {
+                        row[x] = std::uint8_t(row[x] + row[x - 1]);
+                    }
+                    continue;
+                }
+                for (qint64 x = 2; x + 1 < m_rowBytes; x += 2) {
+                    const int value = ((row[x] << 8) | row[x + 1]) + ((row[x - 2] << 8) | row[x - 1]);
+                    row[x] = std::uint8_t(value >> 8);
+                    row[x + 1] = std::uint8_t(value);
+                }
+            }
+        }
+        return {};
+    }
+
     int m_compression = PsdRaw;
     qint64 m_rowBytes = 0;
+    std::vector<std::uint8_t> m_inflated;
     QByteArrayView m_data;
     std::vector<qint64> m_offsets;
     std::vector<std::uint8_t> m_row;

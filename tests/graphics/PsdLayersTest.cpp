@@ -86,4 +86,26 @@ INSTANTIATE_TEST_SUITE_P(Gimp, PsdLayersTest, testing::ValuesIn(LayeredCases),
                              return std::string(info.param.File).substr(0, std::string(info.param.File).find('.'));
                          });
 
+// ImageMagick's documents of one layer, its channels compressed with zip: the layer alone,
+// as ImageMagick reads it.
+class PsdZipLayerTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(PsdZipLayerTest, InflatesTheLayer)
+{
+    const QString file = GetParam();
+    const QImage reference = LoadReference(Fixture(file + ".layer.png"));
+    ASSERT_FALSE(reference.isNull());
+    const QString path = testfiles::MakeTempFolder() + "/" + file;
+    testfiles::WriteFile(path, WithPlaceholderMergedImage(testfiles::ReadFile(Fixture(file))));
+    const TPictureResult result = LoadPicture(path);
+    ASSERT_TRUE(result) << result.Error.toStdString();
+    EXPECT_EQ(result.Image.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_LE(MaxChannelDifference(result.Image, reference), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageMagick, PsdZipLayerTest, testing::Values("zip8.psd", "zip16.psd"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).substr(0, std::string(info.param).find('.'));
+                         });
+
 }  // namespace

@@ -45,6 +45,12 @@ convert source.ppm -depth 12 -define tiff:tile-geometry=64x64 tiled12.tif
 cp deep12.tif orient6-12.tif
 exiftool -q -n -Orientation=6 -overwrite_original orient6-12.tif
 convert orient6-12.tif -auto-orient -depth 8 PNG32:orient6-12.tif.ref.png
+# A layer compressed with zip, at 8 and 16 bits; the reference is ImageMagick's reading of
+# the layer itself.
+for depth in 8 16; do
+  convert source-alpha.png -depth $depth -compress Zip zip$depth.psd
+  convert "zip$depth.psd[1]" -depth 8 PNG32:zip$depth.psd.layer.png
+done
 make rgb.psd source.ppm -compress None
 make rgb-rle.psd source.ppm -compress RLE
 make alpha.psd source-alpha.png -compress RLE
