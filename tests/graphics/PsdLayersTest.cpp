@@ -103,6 +103,19 @@ TEST_P(PsdZipLayerTest, InflatesTheLayer)
     EXPECT_LE(MaxChannelDifference(result.Image, reference), 1);
 }
 
+TEST_P(PsdZipLayerTest, InflatesTheLayerStoredWithPrediction)
+{
+    const QString file = GetParam();
+    const QImage reference = LoadReference(Fixture(file + ".layer.png"));
+    const QString path = testfiles::MakeTempFolder() + "/" + file;
+    const QByteArray predicted = WithPredictedZipLayers(WithPlaceholderMergedImage(testfiles::ReadFile(Fixture(file))));
+    ASSERT_TRUE(predicted.contains(QByteArray("\x00\x03\x78", 3)));  // compression 3, then a zlib stream
+    testfiles::WriteFile(path, predicted);
+    const TPictureResult result = LoadPicture(path);
+    ASSERT_TRUE(result) << result.Error.toStdString();
+    EXPECT_LE(MaxChannelDifference(result.Image, reference), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(ImageMagick, PsdZipLayerTest, testing::Values("zip8.psd", "zip16.psd"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param).substr(0, std::string(info.param).find('.'));

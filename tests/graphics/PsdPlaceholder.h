@@ -12,3 +12,7 @@ QByteArray WithPlaceholderMergedImage(QByteArray psd);
 
 // Where the layer records start in a document: the offset of its layer count.
 qsizetype PsdLayerCountOffset(const QByteArray& psd);
+
+// The document with every zip-compressed layer channel (compression 2) stored again with
+// prediction (compression 3): each row as the differences between neighbouring samples.
+QByteArray WithPredictedZipLayers(const QByteArray& psd);
