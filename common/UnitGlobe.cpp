@@ -5,7 +5,6 @@
 #include "platform/system/MulDiv.h"
 #include "platform/system/PrivateTempDir.h"
 #include "platform/system/Shell.h"
-#include "platform/theme/ThemeRegistry.h"
 
 TFitRect FitRect(std::int32_t sourceWidth, std::int32_t sourceHeight, std::int32_t boxWidth, std::int32_t boxHeight)
 {
@@ -64,15 +63,6 @@ TMediaKind GetMediaKind(const QString& name)
 void OpenWebPage(const QString& address)
 {
     OpenWithDesktop(address);
-}
-
-const TTheme* FindThemeClass(const QString& name)
-{
-    for (const TTheme& theme : ThemeRegistry::Instance().Themes()) {
-        if (theme.Name == name)
-            return &theme;
-    }
-    return nullptr;
 }
 
 QString GetTempDir()

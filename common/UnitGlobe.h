@@ -44,7 +44,8 @@ void OpenWebPage(const QString& address);
 // The first registered theme whose name equals the given one exactly, or nullptr.
 const TTheme* FindThemeClass(const QString& name);
 
-// The user's private temporary folder, without a trailing separator.
+// The user's private temporary folder, without a trailing separator: "screensaver" inside
+// the runtime folder, or a private folder in the system's temp folder (see PrivateTempDir).
 QString GetTempDir();
 
 // The folder screen savers are installed into, without a trailing separator.

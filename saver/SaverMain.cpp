@@ -3,6 +3,7 @@
 #include "common/ErrorReportingApplication.h"
 #include "common/UnitGlobe.h"
 #include "platform/flash/FlashProbe.h"
+#include "platform/media/MediaBackend.h"
 #include "platform/media/MediaControlProbe.h"
 #include "platform/system/LockFile.h"
 #include "platform/system/ProgramPath.h"
@@ -25,8 +26,7 @@ QString PreviewLockPath()
 
 int RunSaver(int argc, char** argv)
 {
-    // The media stack must be chosen before the application object exists.
-    qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    ChooseMediaBackend();
     ErrorReportingApplication app(argc, argv);
     const QString programPath = ProgramPathFromArgv0(argc > 0 ? argv[0] : nullptr);
     const QStringList arguments = app.arguments().mid(1);

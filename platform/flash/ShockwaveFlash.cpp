@@ -1,6 +1,7 @@
 #include "platform/flash/ShockwaveFlash.h"
 
 #include "platform/flash/SwfMovieReader.h"
+#include "platform/graphics/WinColor.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -14,11 +15,6 @@ namespace {
 // Frame rates outside this range (0 included, which some writers leave) are clamped.
 constexpr double kMinFrameRate = 1;
 constexpr double kMaxFrameRate = 120;
-
-QColor FromWindowsColor(int color)
-{
-    return QColor(color & 0xff, (color >> 8) & 0xff, (color >> 16) & 0xff);
-}
 
 }  // namespace
 
@@ -116,7 +112,7 @@ void TShockwaveFlash::SetReadyState(int state)
 QColor TShockwaveFlash::StageColor() const
 {
     if (m_backgroundColor >= 0)
-        return FromWindowsColor(m_backgroundColor);
+        return ColorToQColor(m_backgroundColor);
     return m_player ? m_player->Background() : QColor(Qt::black);
 }
 

@@ -1,6 +1,6 @@
 #include "saver/package/CaptionFont.h"
 
-#include "common/WinColor.h"
+#include "platform/graphics/WinColor.h"
 #include "saver/package/Ansi1252.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 // Every value a settings file holds, with the defaults that a cleared package has.
 // Strings are the file's Windows-1252 bytes (see Ansi1252.h), colours the stored
-// 0x00BBGGRR values (see common/WinColor.h), bools and bytes as the program uses them.
+// 0x00BBGGRR values (see platform/graphics/WinColor.h), bools and bytes as the program uses them.
 
 #include "saver/package/CaptionFont.h"
 #include "saver/package/ItemList.h"

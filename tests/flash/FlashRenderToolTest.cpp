@@ -1,6 +1,7 @@
 // flashrender on movies made by ffmpeg: frames compared with the frames ffmpeg writes as
 // PNG, the tag listing compared with python3-yaswfp's, and the command line's errors.
 #include "ImageCompare.h"
+#include "ProcessRun.h"
 #include "SwfFixtures.h"
 #include "TestFiles.h"
 
@@ -9,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -22,26 +22,8 @@ constexpr int kHeight = 240;
 constexpr int kRate = 10;
 constexpr int kFrames = 5;
 
-struct ProgramRun {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
-ProgramRun RunProgram(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    ProgramRun run;
-    if (!process.waitForFinished(60000)) {
-        ADD_FAILURE() << program.toStdString() << " did not finish";
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
+using testprocess::RunProgram;
+using ProgramRun = testprocess::ProcessResult;
 
 ProgramRun FlashRender(const QStringList& arguments)
 {

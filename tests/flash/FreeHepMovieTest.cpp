@@ -5,11 +5,11 @@
 #include "platform/flash/SwfMovieReader.h"
 #include "platform/flash/SwfRenderer.h"
 
+#include "ProcessRun.h"
 #include "SwfFixtures.h"
 #include "TestFiles.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QtEndian>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -91,19 +91,17 @@ TEST(FreeHepMovie, TagListingMatchesYaswfp)
     const QString folder = testfiles::MakeTempFolder();
     const auto drawing = swffixtures::MakeFreeHepSwf(folder, "tags", 160, 120, 10, true);
     const QString stored = folder + "/stored.swf";
-    QProcess python;
-    python.start("/usr/bin/python3",
-                 {"-c",
-                  "import sys, zlib, struct\n"
-                  "d = open(sys.argv[1], 'rb').read()\n"
-                  "body = zlib.decompress(d[8:])\n"
-                  "open(sys.argv[2], 'wb').write(b'FWS' + d[3:4] + struct.pack('<I', len(body) + 8) + body)\n"
-                  "from yaswfp import swfparser\n"
-                  "for t in swfparser.parsefile(sys.argv[2]).tags: print(t.name)\n",
-                  drawing.swf, stored});
-    ASSERT_TRUE(python.waitForFinished(60000));
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    const QStringList theirs = QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const auto python = testprocess::RunProgram(
+        "/usr/bin/python3", {"-c",
+                             "import sys, zlib, struct\n"
+                             "d = open(sys.argv[1], 'rb').read()\n"
+                             "body = zlib.decompress(d[8:])\n"
+                             "open(sys.argv[2], 'wb').write(b'FWS' + d[3:4] + struct.pack('<I', len(body) + 8) + body)\n"
+                             "from yaswfp import swfparser\n"
+                             "for t in swfparser.parsefile(sys.argv[2]).tags: print(t.name)\n",
+                             drawing.swf, stored});
+    ASSERT_EQ(python.exitCode, 0) << python.ErrText();
+    const QStringList theirs = QString::fromUtf8(python.out).split('\n', Qt::SkipEmptyParts);
 
     for (const QString& path : {drawing.swf, stored}) {
         SCOPED_TRACE(path.toStdString());

@@ -1,7 +1,8 @@
 #include "SwfFixtures.h"
 
+#include "ProcessRun.h"
+
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -13,10 +14,9 @@ namespace {
 
 bool RunFfmpeg(const QStringList& arguments)
 {
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", QStringList{"-v", "error", "-y"} + arguments);
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
-        ADD_FAILURE() << "ffmpeg failed: " << ffmpeg.readAllStandardError().toStdString();
+    const auto run = testprocess::RunProgram("ffmpeg", QStringList{"-v", "error", "-y"} + arguments);
+    if (run.exitCode != 0) {
+        ADD_FAILURE() << "ffmpeg failed: " << run.ErrText();
         return false;
     }
     return true;
@@ -57,10 +57,11 @@ const QString kFreeHepJars =
 
 bool RunJava(const QString& program, const QStringList& arguments)
 {
-    QProcess java;
-    java.start(program, arguments);
-    if (!java.waitForFinished(120000) || java.exitStatus() != QProcess::NormalExit || java.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: " << java.readAllStandardError().toStdString();
+    testprocess::RunOptions options;
+    options.timeoutMs = 120000;
+    const auto run = testprocess::RunProgram(program, arguments, options);
+    if (run.exitCode != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << run.ErrText();
         return false;
     }
     return true;

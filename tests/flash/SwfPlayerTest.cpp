@@ -5,10 +5,10 @@
 #include "platform/flash/SwfPlayer.h"
 #include "platform/flash/SwfRenderer.h"
 
+#include "ProcessRun.h"
 #include "SwfBuilder.h"
 #include "TestFiles.h"
 
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -336,11 +336,10 @@ TEST(FlashPlayer, JpegBitmapsWithSharedTablesAndAlpha)
     using namespace swfbuilder;
     // A 40x40 JPEG of one colour, written by ffmpeg.
     const QString jpegPath = testfiles::MakeTempFolder() + "/colour.jpg";
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0x2050d0:s=40x40", "-frames:v", "1",
-                            "-q:v", "2", jpegPath});
-    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
-    ASSERT_EQ(ffmpeg.exitCode(), 0);
+    const auto ffmpeg = testprocess::RunProgram("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                                           "color=c=0x2050d0:s=40x40", "-frames:v", "1", "-q:v",
+                                                           "2", jpegPath});
+    ASSERT_EQ(ffmpeg.exitCode, 0) << ffmpeg.ErrText();
     const QByteArray jpeg = testfiles::ReadFile(jpegPath);
     const struct {
         const char* name;

@@ -1,13 +1,13 @@
 // The picload command line, run as a process.
 
 #include "PictureCompare.h"
+#include "ProcessRun.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 
 using namespace picturecompare;
 
@@ -20,12 +20,8 @@ struct TRun {
 
 TRun RunPicload(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(testfiles::BuiltProgram("tools/picload/picload"), arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+    const auto run = testprocess::RunProgram(testfiles::BuiltProgram("tools/picload/picload"), arguments);
+    return {run.exitCode, run.OutText(), QString::fromLocal8Bit(run.err)};
 }
 
 TEST(Picload, FitsIntoTheBoxLikeTheShowAndWritesAPng)

@@ -2,19 +2,6 @@
 
 #include <QColor>
 #include <QSet>
-#include <QtGlobal>
-
-namespace {
-
-// Test runs have no sound server. GStreamer's automatic sound output would still try the
-// JACK and OpenAL clients, whose threads make LeakSanitizer's own scan crash at exit;
-// set before the backend loads, and inherited by the programs the tests start.
-[[maybe_unused]] const bool kSoundServerSinksOff = [] {
-    qputenv("GST_PLUGIN_FEATURE_RANK", "jackaudiosink:NONE,openalsink:NONE");
-    return true;
-}();
-
-}  // namespace
 
 namespace mediafixtures {
 

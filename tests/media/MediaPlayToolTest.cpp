@@ -1,14 +1,13 @@
 // mediaplay run as a program on real files, headless and under a real X server, and the
 // start-up probes of the two controls.
 #include "MediaFixtures.h"
+#include "ProcessRun.h"
 #include "TestFiles.h"
+#include "XvfbSession.h"
 #include "platform/media/MediaControlProbe.h"
 
 #include <QDir>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 using mediafixtures::LooksLikeTestPattern;
@@ -22,30 +21,18 @@ struct RunResult {
     QString err;
 };
 
-RunResult RunMediaPlay(const QStringList& arguments, const QProcessEnvironment& environment
-                                                     = QProcessEnvironment::systemEnvironment())
+RunResult RunMediaPlay(const QStringList& arguments, const QProcessEnvironment& environment)
 {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(testfiles::BuiltProgram("tools/mediaplay/mediaplay"), arguments);
-    RunResult result;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        result.err = QStringLiteral("mediaplay did not finish");
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    result.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return result;
+    testprocess::RunOptions options;
+    options.environment = environment;
+    options.timeoutMs = 30000;
+    const auto run = testprocess::RunProgram(testfiles::BuiltProgram("tools/mediaplay/mediaplay"), arguments, options);
+    return {run.exitCode, run.OutText(), QString::fromLocal8Bit(run.err)};
 }
 
 QProcessEnvironment Headless()
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    return environment;
+    return testprocess::Environment({{"QT_QPA_PLATFORM", "offscreen"}});
 }
 
 TEST(MediaPlayTool, PlaysAMovieToItsEndPrintingEventsAndSavesTheWindow)
@@ -100,25 +87,10 @@ TEST(MediaPlayTool, FailsWithTheReasonForMediaThatCannotPlay)
 
 TEST(MediaPlayTool, ShowsTheMovieUnderARealXServer)
 {
-    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-    ASSERT_FALSE(xvfb.isEmpty()) << "Xvfb is one of the test dependencies";
-    QProcess server;
-    // -displayfd 1: the server picks a free display and writes its number to stdout.
-    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(server.waitForStarted(5000));
-    ASSERT_TRUE(server.waitForReadyRead(10000));
-    const QString display = ":" + QString::fromLatin1(server.readAllStandardOutput()).trimmed();
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.insert("DISPLAY", display);
-    // Frames are painted from memory; without GL the backend's video threads keep no GL
-    // context records, which LeakSanitizer would report at exit.
-    environment.insert("QT_XCB_GL_INTEGRATION", "none");
+    testprocess::XvfbSession server;
+    ASSERT_TRUE(server.IsRunning()) << server.Error().toStdString();
     const QString shot = testfiles::MakeTempFolder() + "/x11.png";
-    const RunResult run = RunMediaPlay({Path("movie.mov"), "--screenshot", shot}, environment);
-    server.terminate();
-    server.waitForFinished(5000);
+    const RunResult run = RunMediaPlay({Path("movie.mov"), "--screenshot", shot}, server.Environment());
 
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("PlayStateChange 2 -> 0")) << run.out.toStdString();

@@ -1,12 +1,12 @@
 // The contact-sheet tool: its list syntax, and the real program run on JPEGs made by
 // ImageMagick.
 
+#include "ProcessRun.h"
 #include "TestFiles.h"
 #include "platform/picshow/FrameComposer.h"
 #include "tools/picsheet/ContactSheet.h"
 
 #include <QFile>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,13 +19,10 @@ struct ListCase {
 // Runs a program to its end; the exit code, or -1 when it did not start or finish.
 int RunProgram(const QString& program, const QStringList& arguments, QString* errors = nullptr)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return -1;
+    const auto run = testprocess::RunProgram(program, arguments);
     if (errors)
-        *errors = QString::fromLocal8Bit(process.readAllStandardError());
-    return process.exitCode();
+        *errors = QString::fromLocal8Bit(run.err);
+    return run.exitCode;
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 // The ScreenSaver program run as a process, started through a link named after a package
 // in a folder whose name holds dots, as an installed saver would be.
 #include "../package/HandBuiltFile.h"
+#include "ProcessRun.h"
 #include "TestFiles.h"
 #include "common/UnitGlobe.h"
 #include "platform/system/LockFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -29,17 +29,13 @@ protected:
     int Run(const QStringList& arguments, QByteArray* errors = nullptr,
             const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(program, arguments);
-        if (!process.waitForFinished(20000)) {
-            process.kill();
-            process.waitForFinished();
-            return -1;
-        }
+        testprocess::RunOptions options;
+        options.environment = environment;
+        options.timeoutMs = 20000;
+        const auto run = testprocess::RunProgram(program, arguments, options);
         if (errors)
-            *errors = process.readAllStandardError();
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+            *errors = run.err;
+        return run.exitCode;
     }
 
     QString folder;

@@ -2,23 +2,11 @@
 
 #include "TestFiles.h"
 
-#include <QProcess>
-
 ProcessResult RunProgram(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    ProcessResult result;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    if (process.exitStatus() == QProcess::NormalExit)
-        result.exitCode = process.exitCode();
-    return result;
+    testprocess::RunOptions options;
+    options.timeoutMs = 120000;
+    return testprocess::RunProgram(program, arguments, options);
 }
 
 ProcessResult RunSspack(const QStringList& arguments)

@@ -1,14 +1,10 @@
 #pragma once
 // Running sspack and the third-party tools that make fixtures, as processes.
 
-#include <QByteArray>
-#include <QString>
-#include <QStringList>
+#include "ProcessRun.h"
 
-struct ProcessResult {
-    int exitCode = -1;  // -1 when the process did not start or end normally
-    QByteArray out, err;
-};
+using testprocess::ProcessResult;
 
+// Runs a program with a two-minute limit (ImageMagick and ffmpeg can be slow under sanitizers).
 ProcessResult RunProgram(const QString& program, const QStringList& arguments);
 ProcessResult RunSspack(const QStringList& arguments);

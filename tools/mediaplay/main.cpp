@@ -2,6 +2,7 @@
 // Plays one media file in a window through the media controls and prints the events they
 // report with their times. Exits 0 when the media played to its end (or N seconds passed
 // first), 1 with the reason on standard error when it could not be played, 2 on bad use.
+#include "platform/media/MediaBackend.h"
 #include "platform/media/MediaControlProbe.h"
 #include "platform/system/HeadlessDisplay.h"
 #include "tools/mediaplay/MediaPlayRun.h"
@@ -12,9 +13,7 @@
 
 int main(int argc, char** argv)
 {
-    // The GStreamer backend plays every kind here, headless too; it must be chosen before
-    // the application exists.
-    qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    ChooseMediaBackend();
     // Without a display the media still play, in a window nobody sees.
     PreferOffscreenPlatform(OffscreenWhen::NoDisplay);
     QApplication app(argc, argv);

@@ -1,4 +1,4 @@
-#include "common/WinColor.h"
+#include "platform/graphics/WinColor.h"
 
 #include <gtest/gtest.h>
 
