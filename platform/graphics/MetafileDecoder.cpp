@@ -6,7 +6,6 @@
 #include <QSvgRenderer>
 #include <QtEndian>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -86,32 +85,33 @@ TPictureResult DecodeWmf(QByteArrayView bytes, const QString& name)
     if (width == 0 || height == 0 || width > unsigned(MaxMetafileSide) || height > unsigned(MaxMetafileSide)) {
         return Failure(name, QStringLiteral("declared size %1x%2 is empty or too large").arg(width).arg(height));
     }
-    // libwmf's own rasteriser draws into an image of its own, which lives until the library
-    // is closed.
+    // libwmf's own rasteriser writes a PNG into a memory stream, which it completes when the
+    // library is closed. (Its in-memory image could only be freed with a function the library
+    // does not export.)
+    char* png = nullptr;
+    size_t pngLength = 0;
+    FILE* stream = open_memstream(&png, &pngLength);
+    if (!stream) {
+        return Failure(name, QStringLiteral("out of memory"));
+    }
     wmf_gd_t* device = WMF_GD_GetData(api.get());
-    device->type = wmf_gd_image;
+    device->type = wmf_gd_png;
+    device->flags |= WMF_GD_OUTPUT_FILE;
+    device->file = stream;
     device->bbox = box;
     const int factor = SupersamplingFor(width, height);
     device->width = width * unsigned(factor);
     device->height = height * unsigned(factor);
     const wmf_error_t played = wmf_play(api.get(), 0, &box);
-    const int* pixels = device->gd_image ? wmf_gd_image_pixels(device->gd_image) : nullptr;
-    if (played != wmf_E_None || !pixels) {
+    api.reset();
+    std::fclose(stream);
+    QImage image;
+    image.loadFromData(QByteArrayView(png, qsizetype(pngLength)), "PNG");
+    std::free(png);
+    if (played != wmf_E_None || image.isNull()) {
         return Failure(name, QStringLiteral("the metafile's records are damaged"));
     }
-    // The pixels are 0xAARRGGBB with a 7-bit transparency in place of AA; drawn on opaque
-    // paper, so the transparency is dropped.
-    QImage image(int(device->width), int(device->height), QImage::Format_RGB32);
-    if (image.isNull()) {
-        return Failure(name, QStringLiteral("out of memory for %1x%2 pixels").arg(device->width).arg(device->height));
-    }
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        const int* row = pixels + qint64(y) * image.width();
-        for (int x = 0; x < image.width(); ++x) {
-            line[x] = 0xff000000u | (std::uint32_t(row[x]) & 0xffffffu);
-        }
-    }
+    image.convertTo(QImage::Format_RGB32);
     if (factor > 1) {
         image = ResamplePicture(image, QSize(int(width), int(height)));
         if (image.isNull()) {
