@@ -69,6 +69,10 @@
   (let ((img (load "source.ppm")))
     (if (not (= precision (car (gimp-image-get-precision img))))
         (gimp-image-convert-precision img precision))
+    ; Dodge and burn magnify any rounding of what lies below them: they go first, on the picture.
+    (add-layer img 0 "hard light" 50 25 10 95 LAYER-MODE-HARDLIGHT-LEGACY 100)
+    (add-layer img 0 "dodge" 40 30 5 40 LAYER-MODE-DODGE-LEGACY 85)
+    (add-layer img 0 "burn" 45 35 110 50 LAYER-MODE-BURN-LEGACY 100)
     (keep-ellipse img (add-layer img 0 "normal" 90 70 20 15 LAYER-MODE-NORMAL-LEGACY 70))
     (add-fading-mask (add-layer img 0 "multiply" 100 60 50 50 LAYER-MODE-MULTIPLY-LEGACY 100))
     (add-layer img 0 "screen" 60 90 100 10 LAYER-MODE-SCREEN-LEGACY 80)
