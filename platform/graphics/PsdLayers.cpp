@@ -187,6 +187,7 @@ float Blend(std::uint32_t mode, float b, float s)
     case key("lddg"): return std::min(1.0f, b + s);
     case key("fsub"): return std::max(0.0f, b - s);
     case key("lbrn"): return std::max(0.0f, b + s - 1);
+    case key("smud"): return b + s - 2 * b * s;
     case key("over"): return hardLight(s, b);
     case key("hLit"): return hardLight(b, s);
     case key("sLit"): {
