@@ -21,9 +21,10 @@ constexpr int MaxMetafileSide = 8192;
 // Metafiles declare their size in physical units; pictures are drawn at this resolution.
 constexpr int ScreenDpi = 96;
 // libwmf's rasteriser draws without antialiasing: it draws at up to this many times the size
-// in each direction, within a budget of pixels, and the drawing is then shrunk smoothly.
+// in each direction, and the drawing is then shrunk smoothly. Its output passes through PNG,
+// whose cost grows with the pixels: large metafiles are drawn less enlarged, or at their size.
 constexpr int WmfSupersampling = 4;
-constexpr qint64 WmfSupersampledPixels = 64LL * 1024 * 1024;
+constexpr qint64 WmfSupersampledPixels = 4LL * 1024 * 1024;
 
 int SupersamplingFor(unsigned width, unsigned height)
 {
