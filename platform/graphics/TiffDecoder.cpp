@@ -25,8 +25,10 @@ tmsize_t ReadProc(thandle_t handle, void* buffer, tmsize_t size)
     auto* file = static_cast<TMemoryFile*>(handle);
     const toff_t available = file->Position < toff_t(file->Bytes.size()) ? toff_t(file->Bytes.size()) - file->Position : 0;
     const tmsize_t count = size < 0 ? 0 : tmsize_t(qMin<toff_t>(toff_t(size), available));
-    std::memcpy(buffer, file->Bytes.data() + file->Position, size_t(count));
-    file->Position += toff_t(count);
+    if (count > 0) {
+        std::memcpy(buffer, file->Bytes.data() + file->Position, size_t(count));
+        file->Position += toff_t(count);
+    }
     return count;
 }
 
