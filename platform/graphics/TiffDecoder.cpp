@@ -94,7 +94,7 @@ TFields ReadFields(TIFF* tiff)
 }
 
 // Why the fields are beyond the loader's own sample reader; empty when they are within it.
-QString UnsupportedByOwnReader(const TFields& f, bool tiled)
+QString UnsupportedByOwnReader(const TFields& f)
 {
     if (f.Photometric != PHOTOMETRIC_MINISBLACK && f.Photometric != PHOTOMETRIC_MINISWHITE
         && f.Photometric != PHOTOMETRIC_RGB && !(f.Photometric == PHOTOMETRIC_SEPARATED && f.InkSet == INKSET_CMYK)) {
@@ -109,9 +109,6 @@ QString UnsupportedByOwnReader(const TFields& f, bool tiled)
     if (f.SamplesPerPixel < f.ColorSamples) {
         return QStringLiteral("%1 samples per pixel are too few for photometric interpretation %2")
             .arg(f.SamplesPerPixel).arg(f.Photometric);
-    }
-    if (tiled) {
-        return QStringLiteral("tiled pictures with %1-bit samples are not supported").arg(f.Bits);
     }
     return {};
 }
@@ -157,30 +154,69 @@ private:
     double m_max;
 };
 
-// Reads every sample of the picture, scaled to 8 bits, into one plane per sample.
-QString ReadPlanes(TIFF* tiff, const TFields& f, int wanted, std::vector<std::vector<std::uint8_t>>& planes)
+using TPlanes = std::vector<std::vector<std::uint8_t>>;
+
+// Largest tile the reader takes.
+constexpr qint64 MaxTileBytes = 256LL * 1024 * 1024;
+
+// Stores `count` pixels of a row of stored samples at (x0, y): every wanted sample when the
+// samples of a pixel are together, sample `plane` alone when the planes are stored apart.
+void StoreSamples(const TSampleScaler& scale, const TFields& f, int plane, int wanted, const std::uint8_t* row,
+                  std::uint32_t x0, std::uint32_t y, std::uint32_t count, TPlanes& planes)
+{
+    const bool apart = f.Planar == PLANARCONFIG_SEPARATE;
+    const qint64 start = qint64(y) * f.Width + x0;
+    for (std::uint32_t x = 0; x < count; ++x) {
+        if (apart) {
+            planes[size_t(plane)][size_t(start + x)] = std::uint8_t(scale(row, x));
+            continue;
+        }
+        for (int s = 0; s < wanted; ++s) {
+            planes[size_t(s)][size_t(start + x)] = std::uint8_t(scale(row, qint64(x) * f.SamplesPerPixel + s));
+        }
+    }
+}
+
+QString ReadStrips(TIFF* tiff, const TFields& f, int wanted, TPlanes& planes)
 {
     const TSampleScaler scale(f);
     std::vector<std::uint8_t> row(size_t(TIFFScanlineSize64(tiff)));
     if (row.empty()) {
         return QStringLiteral("rows of the picture have no size");
     }
-    const qint64 pixels = qint64(f.Width) * f.Height;
-    planes.assign(size_t(wanted), std::vector<std::uint8_t>(size_t(pixels)));
-    const bool apart = f.Planar == PLANARCONFIG_SEPARATE;
-    for (int pass = 0; pass < (apart ? wanted : 1); ++pass) {
+    for (int plane = 0; plane < (f.Planar == PLANARCONFIG_SEPARATE ? wanted : 1); ++plane) {
         for (std::uint32_t y = 0; y < f.Height; ++y) {
-            if (TIFFReadScanline(tiff, row.data(), y, std::uint16_t(pass)) < 0) {
+            if (TIFFReadScanline(tiff, row.data(), y, std::uint16_t(plane)) < 0) {
                 return QStringLiteral("row %1 cannot be read").arg(y);
             }
-            const qint64 start = qint64(y) * f.Width;
-            for (std::uint32_t x = 0; x < f.Width; ++x) {
-                if (apart) {
-                    planes[size_t(pass)][size_t(start + x)] = std::uint8_t(scale(row.data(), x));
-                    continue;
+            StoreSamples(scale, f, plane, wanted, row.data(), 0, y, f.Width, planes);
+        }
+    }
+    return {};
+}
+
+QString ReadTiles(TIFF* tiff, const TFields& f, int wanted, TPlanes& planes)
+{
+    const TSampleScaler scale(f);
+    std::uint32_t tileWidth = 0, tileHeight = 0;
+    TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
+    const qint64 tileBytes = TIFFTileSize64(tiff);
+    const qint64 tileRowBytes = TIFFTileRowSize64(tiff);
+    if (tileWidth == 0 || tileHeight == 0 || tileBytes <= 0 || tileBytes > MaxTileBytes
+        || tileRowBytes * tileHeight > tileBytes) {
+        return QStringLiteral("tiles of %1x%2 are empty or too large").arg(tileWidth).arg(tileHeight);
+    }
+    std::vector<std::uint8_t> tile(static_cast<size_t>(tileBytes));
+    for (int plane = 0; plane < (f.Planar == PLANARCONFIG_SEPARATE ? wanted : 1); ++plane) {
+        for (std::uint32_t top = 0; top < f.Height; top += tileHeight) {
+            for (std::uint32_t left = 0; left < f.Width; left += tileWidth) {
+                if (TIFFReadTile(tiff, tile.data(), left, top, 0, std::uint16_t(plane)) < 0) {
+                    return QStringLiteral("the tile at %1,%2 cannot be read").arg(left).arg(top);
                 }
-                for (int s = 0; s < wanted; ++s) {
-                    planes[size_t(s)][size_t(start + x)] = std::uint8_t(scale(row.data(), qint64(x) * f.SamplesPerPixel + s));
+                const std::uint32_t width = qMin(tileWidth, f.Width - left);
+                for (std::uint32_t r = 0; r < tileHeight && top + r < f.Height; ++r) {
+                    StoreSamples(scale, f, plane, wanted, tile.data() + r * tileRowBytes, left, top + r, width, planes);
                 }
             }
         }
@@ -188,7 +224,14 @@ QString ReadPlanes(TIFF* tiff, const TFields& f, int wanted, std::vector<std::ve
     return {};
 }
 
-QImage ComposePlanes(const TFields& f, const std::vector<std::vector<std::uint8_t>>& planes, bool alpha)
+// Reads every sample of the picture, scaled to 8 bits, into one plane per sample.
+QString ReadPlanes(TIFF* tiff, const TFields& f, int wanted, TPlanes& planes)
+{
+    planes.assign(size_t(wanted), std::vector<std::uint8_t>(size_t(qint64(f.Width) * f.Height)));
+    return TIFFIsTiled(tiff) ? ReadTiles(tiff, f, wanted, planes) : ReadStrips(tiff, f, wanted, planes);
+}
+
+QImage ComposePlanes(const TFields& f, const TPlanes& planes, bool alpha)
 {
     const bool premultiplied = f.AlphaKind == EXTRASAMPLE_ASSOCALPHA;
     QImage image(int(f.Width), int(f.Height),
@@ -272,10 +315,10 @@ TPictureResult DecodeTiff(QByteArrayView bytes, const QString& name)
         return failure(QStringLiteral("picture of %1x%2 is empty or too large").arg(f.Width).arg(f.Height));
     }
     QImage image;
-    const QString ownFault = UnsupportedByOwnReader(f, TIFFIsTiled(tiff.get()));
+    const QString ownFault = UnsupportedByOwnReader(f);
     if (ownFault.isEmpty()) {
         const bool alpha = f.SamplesPerPixel > f.ColorSamples && f.AlphaKind != EXTRASAMPLE_UNSPECIFIED;
-        std::vector<std::vector<std::uint8_t>> planes;
+        TPlanes planes;
         if (const QString fault = ReadPlanes(tiff.get(), f, f.ColorSamples + int(alpha), planes); !fault.isEmpty()) {
             return failure(QStringLiteral("TIFF data is damaged or truncated: ") + fault);
         }

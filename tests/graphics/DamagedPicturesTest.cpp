@@ -45,7 +45,7 @@ std::string CaseName(QString text)
 std::vector<TDamagedCase> TruncatedCases()
 {
     const char* files[] = {"bmp24.bmp", "bmp8.dib", "rle8.rle", "still.gif", "alpha.png", "lzw.tif",
-                           "deep.tif", "deep12.tif", "planar12.tif", "alpha12.tif", "icon.ico", "rgb.psd", "rgb-rle.psd", "cmyk.psd", "baseline.jpg",
+                           "deep.tif", "deep12.tif", "planar12.tif", "alpha12.tif", "tiled12.tif", "icon.ico", "rgb.psd", "rgb-rle.psd", "cmyk.psd", "baseline.jpg",
                            "progressive.jpeg", "cmyk.jpg", "restart.jpg", "drawing.wmf", "drawing.emf"};
     std::vector<TDamagedCase> cases;
     for (const char* file : files) {
@@ -135,8 +135,8 @@ std::vector<TDamagedCase> OversizedCases()
          QStringLiteral("truncated")},
         {"psd_60_channels", "channels.psd", Patched(psd, 12, BigEndian16(60)), QStringLiteral("channel count")},
         // Valid, but beyond both TIFF readers: the refusal names the reason.
-        {"tiff_tiled_12_bit", "tiled.tif", FixtureBytes("tiled12.tif"),
-         QStringLiteral("tiled pictures with 12-bit samples are not supported")},
+        {"tiff_lab_12_bit", "lab.tif", FixtureBytes("lab12.tif"),
+         QStringLiteral("photometric interpretation 8 with 12-bit samples is not supported")},
         {"emf_frame_of_10_metres", "huge.emf",
          Patched(FixtureBytes("drawing.emf"), 32, LittleEndian32(1000000)), tooLarge},
     };

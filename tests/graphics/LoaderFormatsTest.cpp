@@ -85,6 +85,8 @@ const TFormatCase FormatCases[] = {
     {"alpha12.tif", "", 1, 0},
     {"planar12.tif", "", 1, 0},
     {"cmyk16.tif", "", 1, 0},
+    {"tiled12.tif", "", 1, 0},
+    {"tiled-planar12.tif", "", 1, 0},
     {"orient6-12.tif", "", 1, 0},
     {"icon.ico", "", 0, 0},
     {"rgb.psd", "", 0, 0},

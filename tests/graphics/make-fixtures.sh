@@ -33,7 +33,8 @@ make lzw.tif source.ppm -compress LZW
 make deflate.tiff source.ppm -compress Zip
 make deep.tif source.ppm -depth 16 -compress Zip
 # TIFF beyond Qt's reader: 12-bit RGB, grey, with alpha, planes stored apart (recompressed
-# by tiffcp), 16-bit CMYK, and a tiled 12-bit picture that neither reader takes.
+# by tiffcp), 16-bit CMYK, tiles of 12 bits, and a 12-bit picture that tiffset marks as CIE
+# L*a*b*, which neither reader takes.
 make deep12.tif source.ppm -depth 12
 make gray12.tif source.ppm -colorspace Gray -depth 12
 make alpha12.tif source-alpha.png -depth 12
@@ -41,7 +42,10 @@ convert source.ppm -depth 12 -interlace Plane planar12-raw.tif
 tiffcp -c zip planar12-raw.tif planar12.tif
 convert planar12.tif -depth 8 PNG32:planar12.tif.ref.png
 make cmyk16.tif source.ppm -colorspace CMYK -depth 16
-convert source.ppm -depth 12 -define tiff:tile-geometry=64x64 tiled12.tif
+make tiled12.tif source.ppm -depth 12 -define tiff:tile-geometry=64x64
+make tiled-planar12.tif source.ppm -depth 12 -interlace Plane -define tiff:tile-geometry=32x48
+cp deep12.tif lab12.tif
+tiffset -s 262 8 lab12.tif
 cp deep12.tif orient6-12.tif
 exiftool -q -n -Orientation=6 -overwrite_original orient6-12.tif
 convert orient6-12.tif -auto-orient -depth 8 PNG32:orient6-12.tif.ref.png
