@@ -79,3 +79,9 @@ bool FileExists(const QString& path)
 {
     return PathHasEntry(path);
 }
+
+bool IsBareFileName(const QByteArray& storedName)
+{
+    return !storedName.isEmpty() && storedName != "." && storedName != ".." && !storedName.contains('/') &&
+           !storedName.contains('\\') && !storedName.contains('\0');
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Routines shared by the saver engine and the setup program.
 
+#include <QByteArray>
 #include <QRect>
 #include <QString>
 #include <cstdint>
@@ -54,3 +55,8 @@ QString GetSystemDir();
 // True when a directory search finds the path: files and folders count, "*" and "?" in
 // the last component match, an empty path gives false.
 bool FileExists(const QString& path);
+
+// True when a stored name is a plain file name that stays inside the folder it is put in:
+// not empty, not "." or "..", and without "/", "\" or a NUL byte. Packages name their files
+// this way; anything else could point a write outside its folder.
+bool IsBareFileName(const QByteArray& storedName);

@@ -7,3 +7,4 @@ bash scripts/install-deps.sh
 bash scripts/build.sh build
 bash scripts/make-demo-package.sh build demo-out
 build/tools/sspack/sspack dump demo-out/Demo.ssp
+bash scripts/run-show.sh build/saver/ScreenSaver demo-out/Demo.ssp

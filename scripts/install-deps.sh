@@ -17,6 +17,8 @@ packages=(
   # media controls: MIDI plays through GStreamer's fluidsynth plug-in, which needs a General MIDI sound font
   timgm6mb-soundfont
   libjpeg62-turbo-dev libjpeg-turbo-progs libxss-dev libx11-dev libxtst-dev zlib1g-dev liblzma-dev
+  # foreign windows (preview area, hosted show): window queries through xcb
+  libxcb1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils x11-xserver-utils
   ffmpeg imagemagick python3
@@ -35,6 +37,12 @@ packages=(
   ukui-wallpapers
   # picsheet: the labels of the transition contact sheet
   fonts-dejavu-core
+  # shortcut tests: desktop-file-validate checks the desktop entries; GLib's gio launches them
+  desktop-file-utils libglib2.0-bin
+  # the show's end-to-end test with the real screen-saver daemon
+  xscreensaver
+  # the screen-saver switch's test: a private session bus
+  dbus-daemon dbus-session-bus-common
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes the demo package from wallpapers of a Debian package and a short tune made here.
+# Makes the demo package from wallpapers of a Debian package and a short tune made here,
+# and the demo setup program DemoSetup that installs it.
 #   scripts/make-demo-package.sh BUILD_DIR OUT_DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -59,3 +60,37 @@ cat > "$work/Demo.json" <<JSON
 JSON
 
 "$build_dir/tools/sspack/sspack" build "$work/Demo.json" "$out_dir"
+
+# The demo setup: Install carrying the demo package, with a licence, notes and a backdrop.
+if [ ! -s "$work/backdrop.jpg" ]; then
+  ffmpeg -loglevel error -y -i "$pictures/the-mouse.jpg" -vf scale=360:-2 -q:v 3 "$work/backdrop.jpg"
+fi
+printf 'Demo Screen Saver licence\r\n\r\nThe pictures come from the ukui-wallpapers package of Debian.\r\nYou may use and share this demonstration freely.\r\n' > "$work/license.txt"
+printf 'The demo shows four wallpapers with captions\r\nand plays a short tune meanwhile.\r\n' > "$work/before.txt"
+printf 'The Demo screen saver is installed.\r\nChoose it in your screen saver settings.\r\n' > "$work/after.txt"
+cat > "$work/DemoSetup.json" <<JSON
+{
+  "Package": "Demo.json",
+  "Copyright": "(c) 2026 The ScreenSaver team",
+  "WebAddress": "http://127.0.0.1/",
+  "License": "license.txt",
+  "InfoBefore": "before.txt",
+  "InfoAfter": "after.txt",
+  "BackdropPicture": "backdrop.jpg",
+  "ShowBackdrop": true,
+  "GradientStartColor": 6697728,
+  "GradientEndColor": 1052688,
+  "GradientDirection": 2,
+  "StartMenuFolder": true,
+  "WebLink": true,
+  "UninstallLink": true,
+  "ConfigureLink": true,
+  "RunLink": true,
+  "DesktopIcon": true,
+  "DesktopLinkName": "Demo Screen Saver",
+  "Readme": true,
+  "ReadmeFromBefore": false,
+  "ThemeName": "MetalLuna"
+}
+JSON
+"$build_dir/tools/sspack/sspack" setup "$work/DemoSetup.json" "$out_dir/DemoSetup"

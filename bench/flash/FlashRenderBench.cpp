@@ -1,5 +1,6 @@
 // Time to draw one frame at 1920x1080 on one core, for the two kinds of movie the show
 // plays: a bitmap movie made by ffmpeg and a vector-heavy movie written by FreeHEP.
+#include "ProcessRun.h"
 #include "platform/flash/SwfMovieReader.h"
 #include "platform/flash/SwfPlayer.h"
 #include "platform/flash/SwfRenderer.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -20,13 +20,12 @@ QTemporaryDir* g_folder = nullptr;
 
 bool Run(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    const bool ok = process.waitForFinished(180000) && process.exitStatus() == QProcess::NormalExit &&
-                    process.exitCode() == 0;
-    if (!ok)
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
-    return ok;
+    testprocess::RunOptions options;
+    options.timeoutMs = 180000;
+    const testprocess::ProcessResult run = testprocess::RunProgram(program, arguments, options);
+    if (run.exitCode != 0)
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), run.err.constData());
+    return run.exitCode == 0;
 }
 
 QString FfmpegMovie()

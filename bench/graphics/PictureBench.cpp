@@ -3,6 +3,7 @@
 // Every case runs RUNS times (default 9), alternating with its yardstick, and reports the
 // minimum and the median in milliseconds.
 
+#include "ProcessRun.h"
 #include "common/UnitGlobe.h"
 #include "platform/graphics/JpegDecoder.h"
 #include "platform/graphics/PictureLoader.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QThread>
 
 #include <algorithm>
@@ -44,10 +44,11 @@ double TimeOnce(const std::function<void()>& work)
 // Runs a program to its end; aborts the benchmark when it fails.
 void RunProgram(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
+    testprocess::RunOptions options;
+    options.timeoutMs = 120000;
+    const testprocess::ProcessResult run = testprocess::RunProgram(program, arguments, options);
+    if (run.exitCode != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), run.err.constData());
         std::exit(1);
     }
 }

@@ -1,35 +1,13 @@
 #include "platform/theme/ThemeRegistry.h"
 
+#include "platform/theme/ThemeLooks.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
-
-namespace {
-
-// Silver, brushed-metal frames with blue selection.
-TTheme MetalLuna()
-{
-    return {QStringLiteral("MetalLuna"), QStringLiteral("Fusion"),
-            QColor(0xd8, 0xdb, 0xe2), QColor(0xc4, 0xc9, 0xd4), QColor(0x31, 0x6a, 0xc5), QColor(0x1a, 0x1a, 0x1a),
-            QStringLiteral("QPushButton { border: 1px solid #7f8a9e; border-radius: 3px; padding: 3px 12px;"
-                           " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f5f8, stop:1 #b9bfcc); }"
-                           "QPushButton:pressed { background: #a9b0bf; }")};
-}
-
-// Light beige surfaces with rounded, blue-edged buttons.
-TTheme Luna()
-{
-    return {QStringLiteral("Luna"), QStringLiteral("Fusion"),
-            QColor(0xec, 0xe9, 0xd8), QColor(0xf5, 0xf4, 0xea), QColor(0x31, 0x6a, 0xc5), QColor(0x00, 0x00, 0x00),
-            QStringLiteral("QPushButton { border: 1px solid #003c74; border-radius: 3px; padding: 3px 12px;"
-                           " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #e3e1d5); }"
-                           "QPushButton:pressed { background: #e0dfd8; }")};
-}
-
-}  // namespace
 
 void TTheme::ApplyTo(QWidget& widget) const
 {
@@ -38,15 +16,38 @@ void TTheme::ApplyTo(QWidget& widget) const
     QStyle*& style = styles[StyleName];
     if (!style && (style = QStyleFactory::create(StyleName)))
         style->setParent(QCoreApplication::instance());
-    if (style)
+
+    // A style set on a widget does not reach its children by itself: it is set on each
+    // widget there is now, and widgets created later inherit it through the style sheet.
+    if (style) {
         widget.setStyle(style);
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, Window);
-    palette.setColor(QPalette::Button, Button);
-    palette.setColor(QPalette::Highlight, Highlight);
-    palette.setColor(QPalette::WindowText, Text);
-    palette.setColor(QPalette::ButtonText, Text);
+        for (QWidget* child : widget.findChildren<QWidget*>())
+            child->setStyle(style);
+    }
+
+    QPalette palette = style ? style->standardPalette() : widget.palette();
+    const QBrush window = WindowTexture.isNull() ? QBrush(Window) : QBrush(WindowTexture);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setBrush(group, QPalette::Window, window);
+        palette.setColor(group, QPalette::Button, Button);
+        palette.setColor(group, QPalette::Base, Base);
+        palette.setColor(group, QPalette::AlternateBase, Window);
+        palette.setColor(group, QPalette::Highlight, Highlight);
+        palette.setColor(group, QPalette::HighlightedText, Qt::white);
+        palette.setColor(group, QPalette::Light, Button.lighter(125));
+        palette.setColor(group, QPalette::Midlight, Button.lighter(110));
+        palette.setColor(group, QPalette::Mid, Button.darker(130));
+        palette.setColor(group, QPalette::Dark, Button.darker(160));
+        palette.setColor(group, QPalette::Shadow, Button.darker(250));
+    }
+    const QColor disabledText = Window.darker(150);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+        palette.setColor(QPalette::Active, role, Text);
+        palette.setColor(QPalette::Inactive, role, Text);
+        palette.setColor(QPalette::Disabled, role, disabledText);
+    }
     widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
     widget.setStyleSheet(StyleSheet);
 }
 
@@ -58,8 +59,8 @@ ThemeRegistry& ThemeRegistry::Instance()
 
 ThemeRegistry::ThemeRegistry()
 {
-    Register(MetalLuna());
-    Register(Luna());
+    Register(MetalLunaTheme());
+    Register(LunaTheme());
 }
 
 void ThemeRegistry::Register(TTheme theme)

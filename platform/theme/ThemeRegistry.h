@@ -1,8 +1,12 @@
 #pragma once
 // Named looks for the dialogs: each theme is a Qt style, a palette and a style sheet,
 // registered once at start and found by its exact name.
+//
+//   if (const TTheme* theme = FindThemeClass(name))  // common/UnitGlobe.h
+//       theme->ApplyTo(window);                      // the window and everything in it
 
 #include <QColor>
+#include <QImage>
 #include <QString>
 #include <vector>
 
@@ -15,9 +19,12 @@ struct TTheme {
     QColor Button;       // button face
     QColor Highlight;    // selection and focus
     QColor Text;         // text on windows and buttons
-    QString StyleSheet;  // extra rules applied to the themed window
+    QColor Base;         // background of text fields, lists and check boxes
+    QImage WindowTexture;  // tiled over window backgrounds when not null
+    QString StyleSheet;  // rules for the themed window and everything in it
 
-    // Gives the widget and its children this look.
+    // Gives the widget and every widget inside it this look, those created later included:
+    // the style is set on each of them, the palette and the style sheet are inherited.
     void ApplyTo(QWidget& widget) const;
 };
 

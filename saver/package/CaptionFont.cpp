@@ -1,7 +1,7 @@
 #include "saver/package/CaptionFont.h"
 
+#include "common/Ansi1252.h"
 #include "platform/graphics/WinColor.h"
-#include "saver/package/Ansi1252.h"
 
 #include <algorithm>
 #include <cstdlib>

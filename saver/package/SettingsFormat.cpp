@@ -1,7 +1,8 @@
 #include "saver/package/SettingsFormat.h"
 
 #include "common/UnitGlobe.h"
-#include "saver/package/Ansi1252.h"
+#include "common/Ansi1252.h"
+#include "saver/package/SettingsFieldTable.h"
 
 #include <QtEndian>
 #include <cstring>
@@ -128,14 +129,30 @@ private:
     qsizetype m_position = 0;
 };
 
-void ReadFont(Reader& in, TCaptionFont& font)
+// Reads one value of the table into `f`.
+void ReadValue(Reader& in, const SettingsField& field, TPackageFields& f)
 {
-    font.Name = in.String({"CaptionFont.Name"});
-    font.Color = in.Int({"CaptionFont.Color"});
-    font.Charset = in.Byte({"CaptionFont.Charset"});
-    font.Size = in.Int({"CaptionFont.Size"});
-    // Stored style bits are added to the styles the font already has.
-    font.Style |= std::uint8_t(in.Word({"CaptionFont.Style"}) & TCaptionFont::AllStyleBits);
+    const Field name{field.name};
+    switch (field.type) {
+    case SettingsValueType::Bool: field.Value<bool>(f) = in.Bool(name); break;
+    case SettingsValueType::Byte: field.Value<std::uint8_t>(f) = in.Byte(name); break;
+    case SettingsValueType::Int:
+    case SettingsValueType::Color: field.Value<std::int32_t>(f) = in.Int(name); break;
+    case SettingsValueType::StyleBits:
+        // Stored style bits are added to the styles the font already has.
+        field.Value<std::uint8_t>(f) |= std::uint8_t(in.Word(name) & TCaptionFont::AllStyleBits);
+        break;
+    case SettingsValueType::String: field.Value<QByteArray>(f) = in.String(name); break;
+    case SettingsValueType::Transitions: {
+        std::int32_t& count = field.Value<std::int32_t>(f);
+        count = in.Int(name);
+        if (count < 0 || count > kMaxTransitions)
+            Reader::Fail(name, QStringLiteral("%1 is outside 0 to %2").arg(count).arg(kMaxTransitions));
+        for (int i = 0; i < count; ++i)
+            f.Transitions[std::size_t(i)] = in.Int({"Transitions", nullptr, i});
+        break;
+    }
+    }
 }
 
 void ReadItems(Reader& in, std::uint32_t version, const char* listName, TItemList& list)
@@ -175,72 +192,11 @@ void ReadItems(Reader& in, std::uint32_t version, const char* listName, TItemLis
 // Reads every value after the signature into `f`.
 void ReadRecord(Reader& in, TPackageFields& f)
 {
-#define READ(kind, field) f.field = in.kind({#field})
-    READ(Word, Version);
-    READ(String, Title);
-    READ(String, AuthorName);
-    READ(String, Copyright);
-    READ(String, WebSite);
-    READ(String, EMail);
-    READ(Bool, DisableMouse);
-    READ(Bool, DisableKeyPress);
-    READ(Byte, CaptionLocation);
-    ReadFont(in, f.CaptionFont);
-    READ(Byte, MediaPlayOrder);
-    READ(Int, ImageInterval);
-    READ(Bool, ImageEnlargeFit);
-    READ(Bool, ImageTile);
-    READ(Bool, ImageRandomPosition);
-    READ(Byte, MovieDisplaySize);
-    READ(Bool, MovieRandomPosition);
-    READ(Bool, MovieMute);
-    READ(Byte, FlashDisplaySize);
-    READ(Bool, FlashRandomPosition);
-    READ(Bool, AutoFlip);
-    READ(Bool, FlashAllowMouse);
-    READ(Byte, MusicPlayOrder);
-    READ(Int, MusicInterval);
-    READ(Bool, MusicRandomOne);
-    READ(Bool, MusicMute);
-    READ(Byte, BackgroundMode);
-    READ(Int, BackgroundColor);
-    READ(Byte, Reserved.AfterBackgroundColor);
-    READ(Int, GradientStartColor);
-    READ(Int, GradientEndColor);
-    READ(Byte, GradientDirection);
-    READ(String, BackgroundPicture);
-    READ(Int, BackgroundPictureOffset);
-    READ(Int, BackgroundPictureSize);
-    READ(Byte, BackgroundPictureLayout);
-    READ(Int, Reserved.AfterBackgroundPictureLayout);
-    READ(Byte, TransitionOrder);
-    READ(Int, TransitionCount);
-    if (f.TransitionCount < 0 || f.TransitionCount > kMaxTransitions)
-        Reader::Fail({"TransitionCount"},
-                     QStringLiteral("%1 is outside 0 to %2").arg(f.TransitionCount).arg(kMaxTransitions));
-    for (int i = 0; i < f.TransitionCount; ++i)
-        f.Transitions[std::size_t(i)] = in.Int({"Transitions", nullptr, i});
-    READ(String, Note);
-    READ(String, LogoPicture);
-    for (std::size_t i = 0; i < f.Reserved.AfterLogoPicture.size(); ++i)
-        f.Reserved.AfterLogoPicture[i] = in.String({"Reserved string", nullptr, qsizetype(i)});
-    READ(Byte, Reserved.BeforeShowOptionPage);
-    READ(Bool, ShowOptionPage);
-    READ(Bool, ShowLogo);
-    for (std::size_t i = 0; i < f.Reserved.AfterShowLogo.size(); ++i)
-        f.Reserved.AfterShowLogo[i] = in.Byte({"Reserved byte", nullptr, qsizetype(i)});
-    READ(Int, Reserved.BeforeLogoPictureSize);
-    READ(Int, LogoPictureSize);
-    READ(Int, LogoPictureOffset);
-    READ(String, PreviewFile);
-    READ(Bool, UsePreview);
-    READ(Int, PreviewSize);
-    READ(Int, PreviewOffset);
-    if (f.Version >= kVersionWithFileTypes)
-        READ(Byte, Reserved.BeforeThemeName);
-    if (f.Version >= kVersionWithThemeName)
-        READ(String, ThemeName);
-#undef READ
+    f.Version = in.Word({"Version"});
+    for (const SettingsField& field : SettingsFields()) {
+        if (f.Version >= field.sinceVersion)
+            ReadValue(in, field, f);
+    }
     ReadItems(in, f.Version, "MediaItems", f.MediaItems);
     ReadItems(in, f.Version, "MusicItems", f.MusicItems);
 }
@@ -277,6 +233,25 @@ public:
 private:
     QByteArray m_bytes;
 };
+
+void WriteValue(Writer& out, const SettingsField& field, const TPackageFields& f)
+{
+    switch (field.type) {
+    case SettingsValueType::Bool: out.Bool(field.Value<bool>(f)); break;
+    case SettingsValueType::Byte: out.Byte(field.Value<std::uint8_t>(f)); break;
+    case SettingsValueType::Int:
+    case SettingsValueType::Color: out.Int(field.Value<std::int32_t>(f)); break;
+    case SettingsValueType::StyleBits: out.Word(field.Value<std::uint8_t>(f) & TCaptionFont::AllStyleBits); break;
+    case SettingsValueType::String: out.String(field.Value<QByteArray>(f)); break;
+    case SettingsValueType::Transitions: {
+        const int count = std::clamp(field.Value<std::int32_t>(f), 0, kMaxTransitions);
+        out.Int(count);
+        for (int i = 0; i < count; ++i)
+            out.Int(f.Transitions[std::size_t(i)]);
+        break;
+    }
+    }
+}
 
 void WriteItems(Writer& out, const TItemList& list)
 {
@@ -328,69 +303,8 @@ QByteArray SerializeSettings(const TPackageFields& f)
     Writer out(4096 + (f.MediaItems.Count() + f.MusicItems.Count()) * perItem);
     out.Word(kSettingsSignature);
     out.Word(kSettingsVersion);
-    out.String(f.Title);
-    out.String(f.AuthorName);
-    out.String(f.Copyright);
-    out.String(f.WebSite);
-    out.String(f.EMail);
-    out.Bool(f.DisableMouse);
-    out.Bool(f.DisableKeyPress);
-    out.Byte(f.CaptionLocation);
-    out.String(f.CaptionFont.Name);
-    out.Int(f.CaptionFont.Color);
-    out.Byte(f.CaptionFont.Charset);
-    out.Int(f.CaptionFont.Size);
-    out.Word(f.CaptionFont.Style & TCaptionFont::AllStyleBits);
-    out.Byte(f.MediaPlayOrder);
-    out.Int(f.ImageInterval);
-    out.Bool(f.ImageEnlargeFit);
-    out.Bool(f.ImageTile);
-    out.Bool(f.ImageRandomPosition);
-    out.Byte(f.MovieDisplaySize);
-    out.Bool(f.MovieRandomPosition);
-    out.Bool(f.MovieMute);
-    out.Byte(f.FlashDisplaySize);
-    out.Bool(f.FlashRandomPosition);
-    out.Bool(f.AutoFlip);
-    out.Bool(f.FlashAllowMouse);
-    out.Byte(f.MusicPlayOrder);
-    out.Int(f.MusicInterval);
-    out.Bool(f.MusicRandomOne);
-    out.Bool(f.MusicMute);
-    out.Byte(f.BackgroundMode);
-    out.Int(f.BackgroundColor);
-    out.Byte(f.Reserved.AfterBackgroundColor);
-    out.Int(f.GradientStartColor);
-    out.Int(f.GradientEndColor);
-    out.Byte(f.GradientDirection);
-    out.String(f.BackgroundPicture);
-    out.Int(f.BackgroundPictureOffset);
-    out.Int(f.BackgroundPictureSize);
-    out.Byte(f.BackgroundPictureLayout);
-    out.Int(f.Reserved.AfterBackgroundPictureLayout);
-    out.Byte(f.TransitionOrder);
-    const int transitionCount = std::clamp(f.TransitionCount, 0, kMaxTransitions);
-    out.Int(transitionCount);
-    for (int i = 0; i < transitionCount; ++i)
-        out.Int(f.Transitions[std::size_t(i)]);
-    out.String(f.Note);
-    out.String(f.LogoPicture);
-    for (const QByteArray& reserved : f.Reserved.AfterLogoPicture)
-        out.String(reserved);
-    out.Byte(f.Reserved.BeforeShowOptionPage);
-    out.Bool(f.ShowOptionPage);
-    out.Bool(f.ShowLogo);
-    for (std::uint8_t reserved : f.Reserved.AfterShowLogo)
-        out.Byte(reserved);
-    out.Int(f.Reserved.BeforeLogoPictureSize);
-    out.Int(f.LogoPictureSize);
-    out.Int(f.LogoPictureOffset);
-    out.String(f.PreviewFile);
-    out.Bool(f.UsePreview);
-    out.Int(f.PreviewSize);
-    out.Int(f.PreviewOffset);
-    out.Byte(f.Reserved.BeforeThemeName);
-    out.String(f.ThemeName);
+    for (const SettingsField& field : SettingsFields())
+        WriteValue(out, field, f);
     WriteItems(out, f.MediaItems);
     WriteItems(out, f.MusicItems);
     return out.Take();

@@ -1,7 +1,7 @@
 #include "saver/package/UnitScreenSaverFile.h"
 
 #include "common/UnitGlobe.h"
-#include "saver/package/Ansi1252.h"
+#include "common/Ansi1252.h"
 
 #include <algorithm>
 
@@ -169,9 +169,7 @@ void TScreenSaverFile::GetTransitions(std::array<std::int32_t, kMaxTransitions>&
 
 QString StoredMediaTarget(const QString& tempDir, const QByteArray& storedName)
 {
-    const bool bare = !storedName.isEmpty() && storedName != "." && storedName != ".." &&
-                      !storedName.contains('/') && !storedName.contains('\\');
-    if (!bare)
+    if (!IsBareFileName(storedName))
         return {};
     return tempDir + QLatin1Char('/') + AnsiToText(storedName);
 }

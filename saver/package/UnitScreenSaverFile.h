@@ -2,6 +2,7 @@
 // The package: the settings file in memory, with every setting and both item lists, and
 // the copying of stored media out of the media archive.
 
+#include "saver/package/MediaArchive.h"
 #include "saver/package/PackageFields.h"
 #include "saver/package/SettingsFormat.h"
 
@@ -9,15 +10,6 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <stdexcept>
-
-class QBuffer;
-
-// A file that could not be opened or created; the message names the file and the reason.
-class EFileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class TScreenSaverFile : public TPackageFields {
 public:
@@ -90,18 +82,16 @@ public:
     // Copies the first TransitionCount entries into `buffer` and returns the count.
     void GetTransitions(std::array<std::int32_t, kMaxTransitions>& buffer, int& count) const;
 
-    // Copies `count` bytes from `position` of the archive into the target file, replacing
-    // it; a count of 0 copies the whole archive. Returns the target path, or an empty
-    // string when the archive does not hold that range, the copy failed or the target
-    // path is empty (a partly written target is left in place). Throws EFileError when
-    // the archive cannot be opened or the target cannot be created.
+    // Copying stored media out of the media archive (see MediaArchive.h).
     static QString ExtractToFile(const QString& archivePath, const QString& targetPath, qint64 position,
-                                 qint64 count);
-
-    // Replaces the stream's contents with `count` bytes from `position` of the archive
-    // (0: the whole archive) and leaves its position at the end. Returns false when the
-    // archive does not hold that range. Throws EFileError when the archive cannot be opened.
-    static bool ExtractToStream(const QString& archivePath, QBuffer& stream, qint64 position, qint64 count);
+                                 qint64 count)
+    {
+        return MediaArchive::ExtractToFile(archivePath, targetPath, position, count);
+    }
+    static bool ExtractToStream(const QString& archivePath, QBuffer& stream, qint64 position, qint64 count)
+    {
+        return MediaArchive::ExtractToStream(archivePath, stream, position, count);
+    }
 
 private:
     template <typename T>
@@ -119,6 +109,6 @@ public:
 };
 
 // The path a stored media file is extracted to: `storedName` inside `tempDir` when it is
-// a bare file name. Empty for a name that is empty, ".", "..", or holds a separator, so a
-// package can never make the engine write outside its temp folder.
+// a bare file name (IsBareFileName); empty otherwise, so a package can never make the
+// engine write outside its temp folder.
 QString StoredMediaTarget(const QString& tempDir, const QByteArray& storedName);

@@ -1,12 +1,14 @@
 // The Flash control as the show uses it: loading and ready states, the frame counter while
 // playing (growing, wrapping, stopping), drawing with the background colour, the menu,
-// and the start-up probe.
+// and the start-up probe, which must fail cleanly in a program without widgets.
 #include "platform/flash/FlashProbe.h"
 #include "platform/flash/ShockwaveFlash.h"
 
+#include "ProcessRun.h"
 #include "SwfBuilder.h"
 #include "SwfFixtures.h"
 #include "TestFiles.h"
+#include "TestWait.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -111,7 +113,12 @@ TEST(ShockwaveFlash, StopFreezesAndGotoFrameRewinds)
     PlayTicks(flash, 3);
     EXPECT_EQ(flash.CurrentFrame(), 3);
     QSignalSpy entered(&flash, &TShockwaveFlash::FrameEntered);
-    EXPECT_FALSE(entered.wait(100));  // stopped: the clock does not tick
+    // Stopped, the clock does not tick: a running one (50 frames a second) would have ticked
+    // before a timer due three frame periods later fires.
+    bool later = false;
+    QTimer::singleShot(3 * 20, [&] { later = true; });
+    ASSERT_TRUE(testfiles::WaitUntil([&] { return later; }));
+    EXPECT_EQ(entered.count(), 0);
     flash.GotoFrame(0);
     EXPECT_EQ(flash.CurrentFrame(), 0);
     flash.GotoFrame(99);
@@ -176,9 +183,27 @@ TEST(ShockwaveFlash, MenuShowsOnlyWhenAllowed)
     }
 }
 
-TEST(ShockwaveFlash, ProbeCreatesAndFreesTheControl)
+TEST(ShockwaveFlash, ProbeFindsTheControlOnlyWithAWidgetApplication)
 {
-    EXPECT_TRUE(ProbeFlashControl());
+    EXPECT_TRUE(ProbeFlashControl());  // this test program has one
+
+    const struct {
+        const char* application;
+        const char* expected;
+    } cases[] = {
+        {"none", "FlashAvailable=0\n"},
+        {"core", "FlashAvailable=0\n"},
+        {"widgets", "FlashAvailable=1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.application);
+        testprocess::RunOptions options;
+        options.environment = testprocess::Environment({{"QT_QPA_PLATFORM", "offscreen"}});
+        const auto run = testprocess::RunProgram(testfiles::BuiltProgram("tests/flash/flash_probe_program"),
+                                                 {c.application}, options);
+        ASSERT_EQ(run.exitCode, 0) << run.ErrText();  // a widget made without one would abort
+        EXPECT_EQ(run.out, c.expected);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The Real media control playing real ".rm" clips and ".ram" metafiles made in the build.
 #include "EventRecorder.h"
 #include "MediaFixtures.h"
+#include "TestWait.h"
 #include "platform/media/ControlBar.h"
 #include "platform/media/FrameView.h"
 #include "platform/media/MediaSession.h"
@@ -145,13 +146,27 @@ TEST(MediaRealControl, StopBeforeTheEndReportsOneStop)
     EXPECT_EQ(real->GetPlayState(), kStopped);
     real->DoStop();
     QSignalSpy ended(&real->Session(), &MediaSession::Ended);
-    EXPECT_FALSE(ended.wait(2500));
-    const QList<RecordedEvent> play = events.OfKind("play");
-    EXPECT_EQ(play.last().newState, kStopped);
-    int stops = 0;
-    for (const RecordedEvent& event : play)
-        stops += event.newState == kStopped;
-    EXPECT_EQ(stops, 1) << events.Describe().toStdString();
+    ASSERT_TRUE(testfiles::DeliverPostedEvents(real.get()));
+    const auto stopsSoFar = [&] {
+        int stops = 0;
+        for (const RecordedEvent& event : events.OfKind("play"))
+            stops += event.newState == kStopped;
+        return stops;
+    };
+    EXPECT_EQ(events.OfKind("play").last().newState, kStopped);
+    EXPECT_EQ(stopsSoFar(), 1) << events.Describe().toStdString();
+
+    // A second control plays the clip from its start: its end comes later than the stopped
+    // run's would have, so by then any end of the stopped run has arrived.
+    auto second = MakeRealPlayer();
+    second->SetMute(true);
+    QSignalSpy secondEnded(&second->Session(), &MediaSession::Ended);
+    second->SetSource(Path("clip.rm"));
+    second->DoPlay();
+    ASSERT_TRUE(secondEnded.wait(8000));
+    ASSERT_TRUE(testfiles::DeliverPostedEvents(real.get()));
+    EXPECT_EQ(ended.count(), 0);
+    EXPECT_EQ(stopsSoFar(), 1) << events.Describe().toStdString();
 }
 
 TEST(MediaRealControl, AutoStartPlaysOnSourceAndUnboundHandlersHearNothing)

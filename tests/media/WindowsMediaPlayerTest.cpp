@@ -2,6 +2,7 @@
 // time, picture sizes, painted frames, mute, stop, unbinding, and media that cannot play.
 #include "EventRecorder.h"
 #include "MediaFixtures.h"
+#include "TestWait.h"
 #include "platform/media/ControlBar.h"
 #include "platform/media/FrameView.h"
 #include "platform/media/MediaSession.h"
@@ -172,11 +173,10 @@ TEST(MediaPlayerControl, StopBeforeTheEndReportsOneStopAndNothingLater)
     player->Stop();
     EXPECT_EQ(player->PlayState(), kStopped);
     ASSERT_TRUE(events.WaitFor("play", kStopped, 2000));
-    // Nothing ends later on its own, and stopping stopped media reports nothing.
+    // Stopping stopped media reports nothing.
     QSignalSpy ended(&player->Session(), &MediaSession::Ended);
-    EXPECT_FALSE(ended.wait(2500));
     player->Stop();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(testfiles::DeliverPostedEvents(player.get()));
     const QList<RecordedEvent> play = events.OfKind("play");
     ASSERT_EQ(play.size(), 2) << events.Describe().toStdString();
     EXPECT_EQ(play[1].oldState, kPlaying);
@@ -187,6 +187,15 @@ TEST(MediaPlayerControl, StopBeforeTheEndReportsOneStopAndNothingLater)
     ASSERT_TRUE(QTest::qWaitFor([&] { return events.OfKind("play").size() == 3; }, 3000));
     EXPECT_EQ(events.OfKind("play")[2].newState, kPlaying);
     EXPECT_LT(player->Session().PositionMs(), 1000);
+
+    // The second run's end comes later than the stopped run's would have: only it ends.
+    ASSERT_TRUE(ended.wait(8000));
+    ASSERT_TRUE(events.WaitFor("play", kStopped, 3000));
+    ASSERT_TRUE(testfiles::DeliverPostedEvents(player.get()));
+    EXPECT_EQ(ended.count(), 1);
+    const QList<RecordedEvent> after = events.OfKind("play");
+    ASSERT_EQ(after.size(), 4) << events.Describe().toStdString();
+    EXPECT_EQ(after[3].newState, kStopped);
 }
 
 TEST(MediaPlayerControl, UnboundHandlersReceiveNothing)

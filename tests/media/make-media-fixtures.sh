@@ -47,9 +47,15 @@ printf '# Real metafile\r\nfile://%s/clip.rm\r\n' "$PWD" > clip.ram
 # A metafile whose only address does not exist.
 printf 'file://%s/missing.rm\n' "$PWD" > broken.ram
 
+# Noise from a seeded generator, so that every build tests the same bytes.
+# Usage: noise SEED COUNT
+noise() {
+  python3 -c 'import random, sys; sys.stdout.buffer.write(random.Random(int(sys.argv[1])).randbytes(int(sys.argv[2])))' "$1" "$2"
+}
+
 # Files that cannot play: a movie cut off after its first bytes and then overwritten
 # with noise, and bytes no plug-in recognises.
 head -c 2048 movie.avi > damaged.avi
-head -c 60000 /dev/urandom >> damaged.avi
-head -c 30000 /dev/urandom > noise.wmv
+noise 1 60000 >> damaged.avi
+noise 2 30000 > noise.wmv
 echo "fixtures ready in $out"

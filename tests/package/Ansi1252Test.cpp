@@ -1,4 +1,4 @@
-#include "saver/package/Ansi1252.h"
+#include "common/Ansi1252.h"
 
 #include <gtest/gtest.h>
 

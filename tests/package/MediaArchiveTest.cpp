@@ -3,8 +3,11 @@
 #include "saver/package/UnitScreenSaverFile.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +27,13 @@ protected:
         archive = folder + "/Saver.mda";
         testfiles::WriteFile(archive, ArchiveBytes(50));
     }
+    // Everything in the folder, hidden files included: no temporary file may be left.
+    QStringList FolderEntries() const
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                      QDir::Name);
+    }
+
     QString folder;
     QString archive;
 };
@@ -72,9 +82,10 @@ TEST_P(MediaArchiveRanges, ToFileAndToMemory)
     } else {
         EXPECT_EQ(result, QString());
         EXPECT_TRUE(stream.data().isEmpty());
-        // The target was replaced before the copy failed; no older bytes remain.
-        EXPECT_TRUE(testfiles::ReadFile(target).isEmpty());
+        // The range is checked before the target is touched: the older file stays whole.
+        EXPECT_EQ(testfiles::ReadFile(target), "an older file of this name");
     }
+    EXPECT_EQ(FolderEntries(), QStringList({"Saver.mda", "out.bin"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(, MediaArchiveRanges, ::testing::ValuesIn(kRanges),
@@ -91,6 +102,29 @@ TEST_F(MediaArchive, MissingArchiveIsAnErrorForTheCaller)
 TEST_F(MediaArchive, TargetThatCannotBeCreatedIsAnErrorForTheCaller)
 {
     EXPECT_THROW(TScreenSaverFile::ExtractToFile(archive, folder + "/no/such/folder/x", 0, 1), EFileError);
+}
+
+TEST_F(MediaArchive, ALinkAtTheTargetIsReplacedNotFollowed)
+{
+    const QString elsewhere = testfiles::MakeTempFolder() + "/precious.txt";
+    testfiles::WriteFile(elsewhere, "not to be overwritten");
+    const QString target = folder + "/item.swf";
+    ASSERT_EQ(symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(target).constData()), 0);
+
+    EXPECT_EQ(TScreenSaverFile::ExtractToFile(archive, target, 0, 10), target);
+    EXPECT_FALSE(QFileInfo(target).isSymLink());
+    EXPECT_EQ(testfiles::ReadFile(target), ArchiveBytes(50).left(10));
+    EXPECT_EQ(testfiles::ReadFile(elsewhere), "not to be overwritten");
+    EXPECT_EQ(QFile::permissions(target) & (QFile::ReadGroup | QFile::ReadOther), 0);  // private to us
+}
+
+TEST_F(MediaArchive, AFolderAtTheTargetFailsAndStaysAsItWas)
+{
+    const QString target = folder + "/item.mpg";
+    ASSERT_TRUE(QDir().mkpath(target + "/inside"));
+    EXPECT_EQ(TScreenSaverFile::ExtractToFile(archive, target, 0, 10), QString());
+    EXPECT_TRUE(QFileInfo(target + "/inside").isDir());
+    EXPECT_EQ(FolderEntries(), QStringList({"Saver.mda", "item.mpg"}));
 }
 
 TEST_F(MediaArchive, StreamIsEmptiedAndRefilled)

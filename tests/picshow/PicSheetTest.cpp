@@ -3,10 +3,10 @@
 
 #include "ProcessRun.h"
 #include "TestFiles.h"
-#include "platform/picshow/FrameComposer.h"
 #include "tools/picsheet/ContactSheet.h"
 
 #include <QFile>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,14 +80,26 @@ TEST_F(PicSheetProgram, DrawsOneTilePerStyleAndProgressPoint)
 
     const QImage fromTile = FillTile(QImage(from), QSize(64, 40));
     const QImage toTile = FillTile(QImage(to), QSize(64, 40));
-    picshow::FrameComposer circle(43, fromTile, toTile, false);
-    ASSERT_TRUE(circle.Prepare());
-    QImage halfCircle = circle.NewFrame();
-    circle.Compose(0.5f, halfCircle);
     const QImage sheet32 = sheet.convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(sheet32.copy(6, 6, 64, 40), fromTile);                    // style 1 at 0
     EXPECT_EQ(sheet32.copy(6 + 2 * 70, 6, 64, 40), toTile);             // style 1 at 100
-    EXPECT_EQ(sheet32.copy(6 + 70, 6 + cellHeight, 64, 40), halfCircle);  // style 43 at 50
+
+    // Style 43 (circle out) at 50: the new picture inside the circle around the tile's centre
+    // that reaches half way to its corners, worked out here. Pixels whose centre lies on the
+    // circle's edge may go either way.
+    const QImage halfCircle = sheet32.copy(6 + 70, 6 + cellHeight, 64, 40);
+    const double corner = std::hypot(32.0, 20.0);
+    int checked = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const double radius = std::hypot(x + 0.5 - 32, y + 0.5 - 20) / corner;
+            if (std::abs(radius - 0.5) < 0.01)
+                continue;
+            EXPECT_EQ(halfCircle.pixel(x, y), (radius < 0.5 ? toTile : fromTile).pixel(x, y)) << x << "," << y;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 64 * 40 * 9 / 10);
 }
 
 TEST_F(PicSheetProgram, RefusesBadArgumentsAndUnreadablePictures)

@@ -3,12 +3,12 @@
 
 #include "TestPictures.h"
 #include "TestWait.h"
-#include "platform/picshow/FrameComposer.h"
 #include "platform/picshow/TPicShow.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -108,10 +108,13 @@ TEST_P(TPicShowRun, ShowsFramesBetweenThePictures)
     show.Execute();
     ASSERT_TRUE(testfiles::WaitUntil([&] { return show.Progress() >= 2 && show.Progress() <= 98; }, 5000));
     const int progress = show.Progress();
-    picshow::FrameComposer composer(1, first, second, false);
-    ASSERT_TRUE(composer.Prepare());
-    QImage expected = composer.NewFrame();
-    composer.Compose(progress / 100.0f, expected);
+    // A wipe to the right, worked out here: a pixel shows the new picture once the edge has
+    // passed its centre. No pixel centre of a 160-pixel row lies on a whole percent, so
+    // rounding cannot decide a pixel either way.
+    QImage expected(kSize, QImage::Format_RGB32);
+    for (int y = 0; y < kSize.height(); ++y)
+        for (int x = 0; x < kSize.width(); ++x)
+            expected.setPixel(x, y, ((x + 0.5) * 100 < progress * kSize.width() ? second : first).pixel(x, y));
     EXPECT_EQ(show.Shown(), expected) << "at " << progress << " percent";
     show.Stop();
 }
@@ -133,7 +136,9 @@ TEST_P(TPicShowRun, StoppedTransitionReportsNoCompletionAndDrawsNoMoreFrames)
     EXPECT_FALSE(show.Busy());
     const QImage stoppedAt = show.Shown();
     const int progress = show.Progress();
-    EXPECT_FALSE(completed.wait(600));  // frames and completions posted before Stop are dropped
+    // Frames and completions posted before Stop are dropped.
+    ASSERT_TRUE(testfiles::DeliverPostedEvents(&show));
+    EXPECT_EQ(completed.count(), 0);
     EXPECT_EQ(show.Shown(), stoppedAt);
     EXPECT_EQ(show.Progress(), progress);
     EXPECT_LT(progress, 100);
@@ -172,7 +177,8 @@ TEST(TPicShowStart, DoesNothingWhileRunningOrWithoutAPicture)
     show.SetStyle(5);
     show.Execute();  // no picture yet
     EXPECT_FALSE(show.Busy());
-    EXPECT_FALSE(completed.wait(200));
+    ASSERT_TRUE(testfiles::DeliverPostedEvents(&show));
+    EXPECT_EQ(completed.count(), 0);
 
     const QImage first = NoisePicture(kSize, 1);
     const QImage second = NoisePicture(kSize, 2);
@@ -183,7 +189,8 @@ TEST(TPicShowStart, DoesNothingWhileRunningOrWithoutAPicture)
     show.Execute();  // ignored: the first transition goes on to its own picture
     ASSERT_TRUE(completed.wait(5000));
     EXPECT_EQ(show.Shown(), first);
-    EXPECT_FALSE(completed.wait(300));
+    EXPECT_FALSE(show.Busy());  // no second transition runs to complete later
+    ASSERT_TRUE(testfiles::DeliverPostedEvents(&show));
     EXPECT_EQ(completed.count(), 1);
 }
 
@@ -201,7 +208,8 @@ TEST(TPicShowStart, InstantStylesShowThePictureAndCompleteThroughTheEventLoop)
         EXPECT_EQ(completed.count(), 0) << style;
         ASSERT_TRUE(completed.wait(1000)) << style;
         EXPECT_FALSE(show.Busy()) << style;
-        EXPECT_FALSE(completed.wait(100)) << style;
+        ASSERT_TRUE(testfiles::DeliverPostedEvents(&show));
+        EXPECT_EQ(completed.count(), 1) << style;
     }
 }
 
@@ -212,7 +220,8 @@ TEST(TPicShowStart, StopBeforeAnInstantCompletionSuppressesIt)
     show.SetPicture(NoisePicture(kSize, 3));
     show.Execute();
     show.Stop();
-    EXPECT_FALSE(completed.wait(200));
+    ASSERT_TRUE(testfiles::DeliverPostedEvents(&show));
+    EXPECT_EQ(completed.count(), 0);
 }
 
 TEST(TPicShowManual, ProgressMovesTheTransitionAndCompletesAtTheEnd)
@@ -229,7 +238,14 @@ TEST(TPicShowManual, ProgressMovesTheTransitionAndCompletesAtTheEnd)
     show.SetPicture(second);
     show.Execute();
     ASSERT_TRUE(show.Busy());
-    EXPECT_FALSE(completed.wait(200));  // nothing moves by itself
+    // Nothing moves by itself: a running transition would have drawn a frame before a timer
+    // due three frame delays later fires.
+    bool later = false;
+    QTimer::singleShot(3 * show.Delay(), [&] { later = true; });
+    ASSERT_TRUE(testfiles::WaitUntil([&] { return later; }));
+    EXPECT_EQ(show.Progress(), 0);
+    EXPECT_EQ(show.Shown(), first);
+    EXPECT_EQ(completed.count(), 0);
 
     show.SetProgress(25);
     // Backwards: the wipe comes from the right.

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -83,7 +84,13 @@ TEST_F(SaverProgram, RunsWithoutAnyMediaPlugIns)
 
 TEST_F(SaverProgram, UninstallDoesNotNeedThePackage)
 {
-    EXPECT_EQ(Run({"/u"}), 0);
+    QByteArray errors;
+    EXPECT_EQ(Run({"/u", "--silent"}, &errors), 1);  // no install log: nothing to do
+    EXPECT_TRUE(errors.contains("Night.Sky.log")) << errors.constData();
+    EXPECT_FALSE(errors.contains("Night.Sky.ssp")) << errors.constData();
+    testfiles::WriteFile(folder + "/Night.Sky.log", QFile::encodeName(program) + "\n");
+    EXPECT_EQ(Run({"/u", "--silent"}, &errors), 0) << errors.constData();
+    EXPECT_FALSE(QFileInfo::exists(program));
 }
 
 }  // namespace

@@ -54,6 +54,12 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit());
     qputenv("TMPDIR", home.filePath("tmp").toLocal8Bit());
     QDir().mkpath(home.filePath("tmp"));
+    // A private home too: the desktop folder and dot files such as ~/.xscreensaver. Caches
+    // stay where they were, so GStreamer's plug-in registry is not rebuilt by every program.
+    if (qEnvironmentVariableIsEmpty("XDG_CACHE_HOME") && !qEnvironmentVariableIsEmpty("HOME"))
+        qputenv("XDG_CACHE_HOME", qgetenv("HOME") + "/.cache");
+    qputenv("HOME", home.filePath("home").toLocal8Bit());
+    QDir().mkpath(home.filePath("home"));
 
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

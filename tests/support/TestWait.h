@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
+#include <memory>
 
 namespace testfiles {
 
@@ -20,6 +21,16 @@ bool WaitUntil(Condition condition, int timeoutMs = 5000)
         QThread::msleep(2);
     }
     return true;
+}
+
+// Processes events until a call queued to `receiver` behind everything already posted to it
+// has run: whatever was pending for it has been delivered by then. Use it to show that
+// nothing was pending, instead of waiting a fixed time for something not to happen.
+inline bool DeliverPostedEvents(QObject* receiver, int timeoutMs = 5000)
+{
+    auto reached = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(receiver, [reached] { *reached = true; }, Qt::QueuedConnection);
+    return WaitUntil([&] { return *reached; }, timeoutMs);
 }
 
 }  // namespace testfiles

@@ -1,71 +1,61 @@
 #include "tools/sspack/DumpCommand.h"
 
-#include "saver/package/Ansi1252.h"
+#include "common/Ansi1252.h"
+#include "saver/package/SettingsFieldTable.h"
 #include "tools/sspack/JsonWriter.h"
-#include "tools/sspack/SettingsFields.h"
+
+#include <vector>
 
 namespace {
 
-void WriteField(JsonWriter& json, const TPackageFields& f, const SettingsField& field)
+void WriteValue(JsonWriter& json, const SettingsField& field, const TPackageFields& f)
 {
-    json.Key(field.name);
-    std::visit(
-        [&](auto member) {
-            using Value = std::remove_cvref_t<decltype(f.*member)>;
-            if constexpr (std::is_same_v<Value, bool>)
-                json.Bool(f.*member);
-            else if constexpr (std::is_same_v<Value, QByteArray>)
-                json.String(AnsiToText(f.*member));
-            else
-                json.Number(qint64(f.*member));
-        },
-        field.member);
+    switch (field.type) {
+    case SettingsValueType::Bool: json.Bool(field.Value<bool>(f)); break;
+    case SettingsValueType::Byte:
+    case SettingsValueType::StyleBits: json.Number(field.Value<std::uint8_t>(f)); break;
+    case SettingsValueType::Int:
+    case SettingsValueType::Color: json.Number(field.Value<std::int32_t>(f)); break;
+    case SettingsValueType::String: json.String(AnsiToText(field.Value<QByteArray>(f))); break;
+    case SettingsValueType::Transitions:
+        json.Number(f.TransitionCount);
+        json.Key("Transitions");
+        json.BeginArray();
+        for (int i = 0; i < std::clamp(f.TransitionCount, 0, kMaxTransitions); ++i)
+            json.Number(f.Transitions[std::size_t(i)]);
+        json.EndArray();
+        break;
+    }
 }
 
-void WriteFont(JsonWriter& json, const TCaptionFont& font)
+// The settings in file order; the caption font's values as one object where they stand,
+// the reserved values as one list after the others.
+void WriteSettings(JsonWriter& json, const TPackageFields& f)
 {
-    json.Key("CaptionFont");
-    json.BeginObject();
-    json.Key("Name");
-    json.String(AnsiToText(font.Name));
-    json.Key("Color");
-    json.Number(font.Color);
-    json.Key("Charset");
-    json.Number(font.Charset);
-    json.Key("Size");
-    json.Number(font.Size);
-    json.Key("Style");
-    json.Number(font.Style);
-    json.EndObject();
-}
-
-void WriteTransitions(JsonWriter& json, const TPackageFields& f)
-{
-    json.Key("TransitionCount");
-    json.Number(f.TransitionCount);
-    json.Key("Transitions");
-    json.BeginArray();
-    for (int i = 0; i < std::clamp(f.TransitionCount, 0, kMaxTransitions); ++i)
-        json.Number(f.Transitions[std::size_t(i)]);
-    json.EndArray();
-}
-
-void WriteThemeAndReserved(JsonWriter& json, const TPackageFields& f)
-{
-    json.Key("ThemeName");
-    json.String(AnsiToText(f.ThemeName));
-    const TReservedFields& r = f.Reserved;
+    std::vector<const SettingsField*> reserved;
+    bool inFont = false;
+    for (const SettingsField& field : SettingsFields()) {
+        const bool fontField = field.jsonPlace == SettingsJsonPlace::CaptionFont;
+        if (inFont && !fontField)
+            json.EndObject();
+        if (fontField && !inFont) {
+            json.Key("CaptionFont");
+            json.BeginObject();
+        }
+        inFont = fontField;
+        if (field.jsonPlace == SettingsJsonPlace::Reserved) {
+            reserved.push_back(&field);
+            continue;
+        }
+        json.Key(field.jsonKey);
+        WriteValue(json, field, f);
+    }
+    if (inFont)
+        json.EndObject();
     json.Key("Reserved");
     json.BeginArray();
-    json.Number(r.AfterBackgroundColor);
-    json.Number(r.AfterBackgroundPictureLayout);
-    for (const QByteArray& text : r.AfterLogoPicture)
-        json.String(AnsiToText(text));
-    json.Number(r.BeforeShowOptionPage);
-    for (std::uint8_t value : r.AfterShowLogo)
-        json.Number(value);
-    json.Number(r.BeforeLogoPictureSize);
-    json.Number(r.BeforeThemeName);
+    for (const SettingsField* field : reserved)
+        WriteValue(json, *field, f);
     json.EndArray();
 }
 
@@ -108,17 +98,7 @@ QByteArray DumpPackage(const TPackageFields& f)
     json.Number(f.Signature);
     json.Key("Version");
     json.Number(f.Version);
-    for (const SettingsEntry& entry : SettingsEntries()) {
-        if (const auto* field = std::get_if<SettingsField>(&entry)) {
-            WriteField(json, f, *field);
-            continue;
-        }
-        switch (std::get<SettingsSection>(entry)) {
-        case SettingsSection::CaptionFont: WriteFont(json, f.CaptionFont); break;
-        case SettingsSection::Transitions: WriteTransitions(json, f); break;
-        case SettingsSection::ThemeAndReserved: WriteThemeAndReserved(json, f); break;
-        }
-    }
+    WriteSettings(json, f);
     WriteItems(json, "MediaItems", f.MediaItems);
     WriteItems(json, "MusicItems", f.MusicItems);
     json.EndObject();

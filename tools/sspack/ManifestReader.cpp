@@ -1,9 +1,9 @@
 #include "tools/sspack/ManifestReader.h"
 
 #include "common/UnitGlobe.h"
-#include "saver/package/Ansi1252.h"
+#include "common/Ansi1252.h"
+#include "saver/package/SettingsFieldTable.h"
 #include "tools/sspack/MediaProbe.h"
-#include "tools/sspack/SettingsFields.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -55,7 +56,7 @@ bool Boolean(const QJsonValue& value, const QString& where)
     return value.toBool();
 }
 
-void CheckKeys(const QJsonObject& object, const QString& where, std::initializer_list<const char*> allowed)
+void CheckKeys(const QJsonObject& object, const QString& where, const std::vector<const char*>& allowed)
 {
     for (const QString& key : object.keys()) {
         if (std::none_of(allowed.begin(), allowed.end(), [&](const char* name) { return key == QLatin1String(name); }))
@@ -73,13 +74,19 @@ public:
         plan.fields = std::make_unique<TPackageFields>();
         m_plan = &plan;
         TPackageFields& f = *plan.fields;
-        std::set<QString> known = {"Name", "Signature", "Version", "CaptionFont", "TransitionCount", "Transitions",
-                                   "ThemeName", "Reserved", "MediaItems", "MusicItems"};
-        for (const SettingsEntry& entry : SettingsEntries()) {
-            if (const auto* field = std::get_if<SettingsField>(&entry)) {
-                known.insert(QLatin1String(field->name));
-                if (root.contains(QLatin1String(field->name)))
-                    ReadField(root.value(QLatin1String(field->name)), *field, f);
+        std::set<QString> known = {"Name", "Signature", "Version", "CaptionFont", "Transitions", "Reserved",
+                                   "MediaItems", "MusicItems"};
+        std::vector<const SettingsField*> fontFields, reservedFields;
+        for (const SettingsField& field : SettingsFields()) {
+            const QString key = QLatin1String(field.jsonKey);
+            switch (field.jsonPlace) {
+            case SettingsJsonPlace::TopLevel:
+                known.insert(key);
+                if (root.contains(key))
+                    ReadValue(root.value(key), field, key, f);
+                break;
+            case SettingsJsonPlace::CaptionFont: fontFields.push_back(&field); break;
+            case SettingsJsonPlace::Reserved: reservedFields.push_back(&field); break;
             }
         }
         for (const QString& key : root.keys()) {
@@ -90,12 +97,10 @@ public:
         if (plan.name.isEmpty() || plan.name.contains(QLatin1Char('/')) || plan.name.startsWith(QLatin1Char('.')))
             Fail(QStringLiteral("Name"), QStringLiteral("must be a plain file name"));
         if (root.contains("CaptionFont"))
-            ReadFont(root.value("CaptionFont"), f.CaptionFont);
+            ReadFont(root.value("CaptionFont"), fontFields, f);
         ReadTransitions(root, f);
-        if (root.contains("ThemeName"))
-            f.ThemeName = AnsiString(root.value("ThemeName"), QStringLiteral("ThemeName"));
         if (root.contains("Reserved"))
-            ReadReserved(root.value("Reserved"), f.Reserved);
+            ReadReserved(root.value("Reserved"), reservedFields, f);
         ReadPictureSource(root, "BackgroundPicture", f.BackgroundPicture, f.BackgroundPictureOffset,
                           f.BackgroundPictureSize, false);
         ReadPictureSource(root, "LogoPicture", f.LogoPicture, f.LogoPictureOffset, f.LogoPictureSize, false);
@@ -106,42 +111,52 @@ public:
     }
 
 private:
-    static void ReadField(const QJsonValue& value, const SettingsField& field, TPackageFields& f)
+    // Pictures that may be given as a source object ({"File": ...}), read by ReadPictureSource.
+    static bool IsMediaSource(const SettingsField& field)
     {
-        const QString where = QLatin1String(field.name);
-        std::visit(
-            [&](auto member) {
-                using Value = std::remove_cvref_t<decltype(f.*member)>;
-                if constexpr (std::is_same_v<Value, bool>)
-                    f.*member = Boolean(value, where);
-                else if constexpr (std::is_same_v<Value, QByteArray>) {
-                    if (!value.isObject())  // an object is a media source, read later
-                        f.*member = AnsiString(value, where);
-                } else if constexpr (std::is_same_v<Value, std::uint8_t>)
-                    f.*member = std::uint8_t(Integer(value, where, 0, 255));
-                else
-                    f.*member = Value(Integer(value, where, std::numeric_limits<std::int32_t>::min(),
-                                              std::numeric_limits<std::int32_t>::max()));
-            },
-            field.member);
+        for (const char* name : {"BackgroundPicture", "LogoPicture", "PreviewFile"}) {
+            if (qstrcmp(field.name, name) == 0)
+                return true;
+        }
+        return false;
     }
 
-    static void ReadFont(const QJsonValue& value, TCaptionFont& font)
+    static void ReadValue(const QJsonValue& value, const SettingsField& field, const QString& where, TPackageFields& f)
+    {
+        switch (field.type) {
+        case SettingsValueType::Bool: field.Value<bool>(f) = Boolean(value, where); break;
+        case SettingsValueType::Byte: field.Value<std::uint8_t>(f) = std::uint8_t(Integer(value, where, 0, 255)); break;
+        case SettingsValueType::Int:
+            field.Value<std::int32_t>(f) = std::int32_t(Integer(value, where, INT32_MIN, INT32_MAX));
+            break;
+        case SettingsValueType::Color:
+            field.Value<std::int32_t>(f) = std::int32_t(Integer(value, where, INT32_MIN, UINT32_MAX));
+            break;
+        case SettingsValueType::StyleBits:
+            field.Value<std::uint8_t>(f) = std::uint8_t(Integer(value, where, 0, TCaptionFont::AllStyleBits));
+            break;
+        case SettingsValueType::String:
+            if (!(value.isObject() && IsMediaSource(field)))
+                field.Value<QByteArray>(f) = AnsiString(value, where);
+            break;
+        case SettingsValueType::Transitions: break;  // read with the list, by ReadTransitions
+        }
+    }
+
+    static void ReadFont(const QJsonValue& value, const std::vector<const SettingsField*>& fields, TPackageFields& f)
     {
         const QJsonObject object = value.toObject();
         if (!value.isObject())
             Fail(QStringLiteral("CaptionFont"), QStringLiteral("must be an object"));
-        CheckKeys(object, QStringLiteral("CaptionFont"), {"Name", "Color", "Charset", "Size", "Style"});
-        if (object.contains("Name"))
-            font.Name = AnsiString(object.value("Name"), QStringLiteral("CaptionFont.Name"));
-        if (object.contains("Color"))
-            font.Color = std::int32_t(Integer(object.value("Color"), QStringLiteral("CaptionFont.Color"), INT32_MIN, UINT32_MAX));
-        if (object.contains("Charset"))
-            font.Charset = std::uint8_t(Integer(object.value("Charset"), QStringLiteral("CaptionFont.Charset"), 0, 255));
-        if (object.contains("Size"))
-            font.Size = std::int32_t(Integer(object.value("Size"), QStringLiteral("CaptionFont.Size"), INT32_MIN, INT32_MAX));
-        if (object.contains("Style"))
-            font.Style = std::uint8_t(Integer(object.value("Style"), QStringLiteral("CaptionFont.Style"), 0, TCaptionFont::AllStyleBits));
+        std::vector<const char*> keys;
+        for (const SettingsField* field : fields)
+            keys.push_back(field->jsonKey);
+        CheckKeys(object, QStringLiteral("CaptionFont"), keys);
+        for (const SettingsField* field : fields) {
+            const QString key = QLatin1String(field->jsonKey);
+            if (object.contains(key))
+                ReadValue(object.value(key), *field, QStringLiteral("CaptionFont.") + key, f);
+        }
     }
 
     static void ReadTransitions(const QJsonObject& root, TPackageFields& f)
@@ -163,24 +178,15 @@ private:
                 std::int32_t(Integer(list[i], QStringLiteral("Transitions[%1]").arg(i), INT32_MIN, INT32_MAX));
     }
 
-    static void ReadReserved(const QJsonValue& value, TReservedFields& r)
+    static void ReadReserved(const QJsonValue& value, const std::vector<const SettingsField*>& fields,
+                             TPackageFields& f)
     {
         const QJsonArray list = value.toArray();
-        if (!value.isArray() || list.size() != 14)
-            Fail(QStringLiteral("Reserved"), QStringLiteral("must be a list of the 14 reserved values"));
-        auto byte = [&](int i) { return std::uint8_t(Integer(list[i], QStringLiteral("Reserved[%1]").arg(i), 0, 255)); };
-        auto integer = [&](int i) {
-            return std::int32_t(Integer(list[i], QStringLiteral("Reserved[%1]").arg(i), INT32_MIN, INT32_MAX));
-        };
-        r.AfterBackgroundColor = byte(0);
-        r.AfterBackgroundPictureLayout = integer(1);
-        for (int i = 0; i < 4; ++i)
-            r.AfterLogoPicture[std::size_t(i)] = AnsiString(list[2 + i], QStringLiteral("Reserved[%1]").arg(2 + i));
-        r.BeforeShowOptionPage = byte(6);
-        for (int i = 0; i < 5; ++i)
-            r.AfterShowLogo[std::size_t(i)] = byte(7 + i);
-        r.BeforeLogoPictureSize = integer(12);
-        r.BeforeThemeName = byte(13);
+        if (!value.isArray() || list.size() != qsizetype(fields.size()))
+            Fail(QStringLiteral("Reserved"),
+                 QStringLiteral("must be a list of the %1 reserved values").arg(fields.size()));
+        for (qsizetype i = 0; i < list.size(); ++i)
+            ReadValue(list[i], *fields[std::size_t(i)], QStringLiteral("Reserved[%1]").arg(i), f);
     }
 
     QString SourcePath(const QJsonValue& value, const QString& where) const

@@ -3,6 +3,7 @@
 #include "saver/package/UnitScreenSaverFile.h"
 #include "tools/sspack/BuildCommand.h"
 #include "tools/sspack/DumpCommand.h"
+#include "tools/sspack/SetupCommand.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -12,7 +13,9 @@ namespace {
 const char kUsage[] =
     "usage: sspack dump FILE.ssp                 print every field and item as JSON\n"
     "       sspack rewrite FILE.ssp              load the file and write it back\n"
-    "       sspack build MANIFEST.json OUTDIR    make a .ssp and .mda from a manifest\n";
+    "       sspack build MANIFEST.json OUTDIR    make a .ssp and .mda from a manifest\n"
+    "       sspack setup MANIFEST.json OUT       make a setup program carrying a package\n"
+    "       sspack unpack SETUP OUTDIR           write a setup's header as JSON and its entries as files\n";
 
 int Fail(const QString& message)
 {
@@ -73,6 +76,26 @@ int Build(const QString& manifest, const QString& outDir)
     return 0;
 }
 
+int Setup(const QString& manifest, const QString& outPath)
+{
+    QString error;
+    if (!MakeSetup(manifest, outPath, QCoreApplication::applicationDirPath(), error))
+        return Fail(error);
+    std::printf("%s\n", qPrintable(outPath));
+    return 0;
+}
+
+int Unpack(const QString& setupPath, const QString& outDir)
+{
+    QString error;
+    const QStringList written = UnpackSetup(setupPath, outDir, error);
+    if (written.isEmpty())
+        return Fail(error);
+    for (const QString& path : written)
+        std::printf("%s\n", qPrintable(path));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -87,6 +110,10 @@ int main(int argc, char** argv)
         return Rewrite(args[1]);
     if (args.size() == 3 && args[0] == "build")
         return Build(args[1], args[2]);
+    if (args.size() == 3 && args[0] == "setup")
+        return Setup(args[1], args[2]);
+    if (args.size() == 3 && args[0] == "unpack")
+        return Unpack(args[1], args[2]);
     std::fputs(kUsage, stderr);
     return 2;
 }
