@@ -1,8 +1,8 @@
 #include "saver/UnitFormPreview.h"
 
+#include "common/Ansi1252.h"
 #include "common/ErrorReportingApplication.h"
 #include "saver/SaverGlobals.h"
-#include "common/Ansi1252.h"
 #include "saver/package/UnitScreenSaverFile.h"
 #include "saver/playback/UnitMediaPlayer.h"
 

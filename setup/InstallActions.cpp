@@ -7,6 +7,7 @@
 #include "common/UninstallRecord.h"
 #include "common/UnitGlobe.h"
 #include "platform/graphics/PictureLoader.h"
+#include "platform/system/ReplacingFile.h"
 #include "platform/system/Shell.h"
 #include "setup/InstallData.h"
 #include "setup/InstallLog.h"
@@ -169,24 +170,23 @@ bool TInstallStep::InstallEntry(const QString& name, qint64 size)
 {
     const QString path = InSystemFolder(name);
     const bool usable = IsBareFileName(name.toUtf8()) && FitsOnALogLine(name);
-    QSaveFile file(path);
+    TReplacingFile file(path);
     bool writing = usable;
     if (writing) {
         m_progress.FileStarted(path);
-        writing = file.open(QIODevice::WriteOnly);
+        writing = file.Open();
     }
     qint64 remaining = size;
     while (writing && remaining > 0) {
-        const QByteArray block = m_package.read(std::min(remaining, BlockSize));
-        if (block.isEmpty())
+        const qint64 block = std::min(remaining, BlockSize);
+        if (m_package.size() - m_package.pos() < block)
             return Fail(QStringLiteral("The install package ends inside %1.").arg(name));
-        writing = file.write(block) == block.size();
-        remaining -= block.size();
-        m_progress.BytesWritten(block.size());
+        writing = file.CopyFrom(m_package, block);
+        remaining -= block;
+        m_progress.BytesWritten(block);
         m_pauses.Pause();
     }
-    if (!writing || !file.commit()) {
-        file.cancelWriting();
+    if (!writing || !file.Commit()) {
         m_package.seek(m_package.pos() + remaining);
         return true;
     }
@@ -246,7 +246,7 @@ bool TInstallStep::InstallStartMenu()
         return Fail(QStringLiteral("Cannot write the install log %1.").arg(m_log.Path()));
     if (m_place.OpenFolder)
         m_place.OpenFolder(folder);
-    else
+    else if (HasFolderViewer())
         OpenWithDesktop(folder);
     return true;
 }

@@ -34,8 +34,8 @@ struct TInstallPlace {
     bool HasInfoBefore = false;  // the wizard's fields: InfoBeforeFile / InfoAfterFile not empty
     bool HasInfoAfter = false;
     // Opens the new Start Menu folder for the user to see. Empty: the desktop's file
-    // manager through xdg-open (nothing happens when there is none). `--silent` and tests
-    // pass a function of their own.
+    // manager through xdg-open, when the desktop names one for folders (nothing happens
+    // otherwise). `--silent` and tests pass a function of their own.
     std::function<void(const QString& folder)> OpenFolder;
 };
 

@@ -11,3 +11,16 @@ void OpenWithDesktop(const QString& address)
     if (url.isValid())
         QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString()});
 }
+
+bool HasFolderViewer()
+{
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("inode/directory")});
+    if (!query.waitForFinished(5000)) {
+        query.kill();
+        query.waitForFinished();
+        return false;
+    }
+    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0
+           && !query.readAllStandardOutput().trimmed().isEmpty();
+}

@@ -78,12 +78,20 @@ std::optional<QString> TXScreenSaverPrefs::Value(const QString& name) const
     return m_lines[i].Value.trimmed();
 }
 
+void TXScreenSaverPrefs::EndLastLine()
+{
+    // A file that did not end its last line gets it ended; a last line that ends in a
+    // backslash gets an empty line after it, or it would swallow what follows.
+    m_endsWithNewline = true;
+    if (!m_lines.isEmpty() && m_lines.last().Physical.last().endsWith(QLatin1Char('\\')))
+        m_lines.last().Physical += QString();
+}
+
 void TXScreenSaverPrefs::Insert(const QString& beforeName, TLogicalLine line)
 {
     const qsizetype before = Find(beforeName);
-    // A file that did not end its last line gets the line ended before anything follows it.
     if (before < 0)
-        m_endsWithNewline = true;
+        EndLastLine();
     m_lines.insert(before < 0 ? m_lines.size() : before, std::move(line));
 }
 
@@ -144,7 +152,7 @@ void TXScreenSaverPrefs::SetPrograms(const QStringList& entries)
     line.Physical += QString();
     const qsizetype at = Find(line.Name);
     if (at < 0) {
-        m_endsWithNewline = true;
+        EndLastLine();
         m_lines += line;
         return;
     }

@@ -50,6 +50,7 @@ private:
     };
     qsizetype Find(const QString& name) const;
     void Insert(const QString& beforeName, TLogicalLine line);
+    void EndLastLine();
 
     QList<TLogicalLine> m_lines;
     bool m_endsWithNewline = true;

@@ -1,7 +1,7 @@
 #include "saver/package/SettingsFormat.h"
 
-#include "common/UnitGlobe.h"
 #include "common/Ansi1252.h"
+#include "common/UnitGlobe.h"
 #include "saver/package/SettingsFieldTable.h"
 
 #include <QtEndian>

@@ -1,7 +1,7 @@
 #include "saver/package/UnitScreenSaverFile.h"
 
-#include "common/UnitGlobe.h"
 #include "common/Ansi1252.h"
+#include "common/UnitGlobe.h"
 
 #include <algorithm>
 

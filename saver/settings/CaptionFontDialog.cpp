@@ -1,7 +1,7 @@
 #include "saver/settings/CaptionFontDialog.h"
 
-#include "platform/graphics/WinColor.h"
 #include "common/Ansi1252.h"
+#include "platform/graphics/WinColor.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>

@@ -1,10 +1,10 @@
 #include "saver/settings/UnitOption.h"
 
+#include "common/Ansi1252.h"
 #include "common/UnitGlobe.h"
 #include "platform/graphics/PictureLoader.h"
 #include "platform/system/Shell.h"
 #include "platform/theme/ThemeRegistry.h"
-#include "common/Ansi1252.h"
 #include "saver/package/UnitScreenSaverFile.h"
 #include "saver/settings/CaptionFontDialog.h"
 #include "saver/settings/ClickLabel.h"

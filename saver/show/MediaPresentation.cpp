@@ -1,10 +1,10 @@
 #include "saver/show/MediaPresentation.h"
 
+#include "common/Ansi1252.h"
 #include "common/UnitGlobe.h"
 #include "platform/flash/ShockwaveFlash.h"
 #include "platform/media/TRealAudio.h"
 #include "platform/media/TWindowsMediaPlayer.h"
-#include "common/Ansi1252.h"
 #include "saver/package/UnitScreenSaverFile.h"
 
 #include <QWidget>

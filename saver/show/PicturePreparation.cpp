@@ -1,9 +1,9 @@
 #include "saver/show/PicturePreparation.h"
 
+#include "common/Ansi1252.h"
 #include "common/UnitGlobe.h"
 #include "platform/graphics/JpegDecoder.h"
 #include "platform/graphics/PictureLoader.h"
-#include "common/Ansi1252.h"
 #include "saver/package/UnitScreenSaverFile.h"
 #include "saver/show/ShowRules.h"
 

@@ -1,5 +1,6 @@
 #include "saver/show/UnitMain.h"
 
+#include "common/Ansi1252.h"
 #include "common/UnitBackground.h"
 #include "common/UnitGlobe.h"
 #include "platform/flash/ShockwaveFlash.h"
@@ -9,7 +10,6 @@
 #include "platform/picshow/TPicShow.h"
 #include "platform/system/ForeignWindow.h"
 #include "saver/SaverGlobals.h"
-#include "common/Ansi1252.h"
 #include "saver/package/UnitScreenSaverFile.h"
 #include "saver/show/MediaPresentation.h"
 #include "saver/show/PicturePreparation.h"

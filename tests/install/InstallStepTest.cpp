@@ -3,6 +3,7 @@
 #include "../system/DesktopTools.h"
 #include "InstallFixture.h"
 #include "TestFiles.h"
+#include "TestWait.h"
 #include "common/Shortcuts.h"
 
 #include <QDir>
@@ -362,6 +363,62 @@ TEST_F(InstallTest, AProductNameThatIsNoFileNameIsRefused)
         EXPECT_FALSE(report.Ok) << name;
         EXPECT_TRUE(QDir(SystemFolder).isEmpty()) << name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Stand-ins for the desktop's xdg-mime and xdg-open, first on PATH; the opener records its
+// argument.
+class DesktopTools : public InstallTest {
+protected:
+    void SetUp() override
+    {
+        InstallTest::SetUp();
+        bin = Root + "/bin";
+        QDir().mkpath(bin);
+        oldPath = qgetenv("PATH");
+        qputenv("PATH", bin.toLocal8Bit() + ":" + oldPath);
+        // Written under another name first: the file appears only once complete.
+        WriteScript("xdg-open", QString("printf '%s' \"$1\" > '%1.tmp' && mv '%1.tmp' '%1'").arg(Root + "/opened.txt"));
+        Place.OpenFolder = nullptr;
+        Data.StartMenuFolder = Data.RunLink = true;
+    }
+    void TearDown() override
+    {
+        qputenv("PATH", oldPath);
+        InstallTest::TearDown();
+    }
+    void WriteScript(const QString& name, const QString& body)
+    {
+        testfiles::WriteFile(bin + "/" + name, ("#!/bin/sh\n" + body + "\n").toUtf8());
+        QFile::setPermissions(bin + "/" + name, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QString bin;
+    QByteArray oldPath;
+};
+
+TEST_F(DesktopTools, TheMenuFolderIsOpenedInTheFileManager)
+{
+    WriteScript("xdg-mime", "echo org.example.Files.desktop");
+    ASSERT_TRUE(Install(SaverEntries()).Ok);
+    ASSERT_TRUE(testfiles::WaitUntil([&] { return QFile::exists(Root + "/opened.txt"); }, 10000));
+    EXPECT_EQ(QUrl(QString::fromUtf8(testfiles::ReadFile(Root + "/opened.txt"))).toLocalFile(), MenuFolder());
+}
+
+TEST_F(DesktopTools, WithoutAFileManagerNothingIsOpened)
+{
+    WriteScript("xdg-mime", "exit 0");
+    ASSERT_TRUE(Install(SaverEntries()).Ok);
+    // The desktop shortcut's launch below comes after any opening would have.
+    Data.StartMenuFolder = false;
+    Data.DesktopIcon = true;
+    Data.DesktopLinkName = "Night Sky";
+    ASSERT_TRUE(Install(SaverEntries()).Ok);
+    EXPECT_EQ(desktoptools::LaunchAndRecord(Desktop("Night Sky.desktop"), Record), desktoptools::Recorded({"/S"}, SystemFolder));
+    EXPECT_FALSE(QFile::exists(Root + "/opened.txt"));
 }
 
 }  // namespace

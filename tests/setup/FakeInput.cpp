@@ -26,6 +26,13 @@ void FakeInput::Key(const char* keySymbolName)
     XFlush(display);
 }
 
+void FakeInput::Move(QPoint at)
+{
+    Display* display = Open(m_display);
+    XTestFakeMotionEvent(display, -1, at.x(), at.y(), 0);
+    XFlush(display);
+}
+
 void FakeInput::Click(QPoint at)
 {
     Display* display = Open(m_display);

@@ -15,6 +15,8 @@ public:
     bool Ok() const { return m_display != nullptr; }
     // Presses and releases the key of an X key symbol name, such as "Escape" or "Return".
     void Key(const char* keySymbolName);
+    // Moves the pointer to `at` (root window coordinates).
+    void Move(QPoint at);
     // Moves the pointer to `at` (root window coordinates) and clicks the left button.
     void Click(QPoint at);
 

@@ -110,8 +110,12 @@ TEST(InstallDialog, YesShowsTheWizardAndItsCancelAsksBeforeEnding)
     ASSERT_TRUE(run.WaitForScreen([&](const QImage& s) {
         return !s.isNull() && s != question && s.pixelColor(wizard.topLeft() + QPoint(80, 20)) == QColor(0, 0, 128);
     }));
-    // Cancel, then No to the exit question: the wizard stays.
+    // Cancel, then No to the exit question: the wizard stays. The screens are compared with
+    // the pointer in a corner of the screen, away from the wizard: a button under the pointer
+    // has the theme's hover look.
     const QPoint cancel = wizard.topLeft() + QPoint(408 + 37, 366 - 51 + 13 + 12);
+    const QPoint away(0, 0);
+    input.Move(away);
     QImage beforeCancel;
     ASSERT_TRUE(run.WaitForScreen([&](const QImage& s) {
         beforeCancel = s;
@@ -120,6 +124,7 @@ TEST(InstallDialog, YesShowsTheWizardAndItsCancelAsksBeforeEnding)
     input.Click(cancel);
     ASSERT_TRUE(run.WaitForScreen([&](const QImage& s) { return s != beforeCancel; }));
     input.Key("Escape");  // No
+    input.Move(away);
     // The question goes and the wizard is as it was, still running.
     ASSERT_TRUE(run.WaitForScreen([&](const QImage& s) { return s == beforeCancel; }));
     EXPECT_EQ(run.process.state(), QProcess::Running);

@@ -8,6 +8,7 @@
 #include "platform/theme/ThemeRegistry.h"
 #include "setup/UnitBK.h"
 
+#include <QBrush>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -268,7 +269,19 @@ TEST(SetupWizard, ThemeIsFoundByItsExactName)
         ASSERT_TRUE(setup.Ok());
         TFormMain wizard(setup.data, setup.stream, setup.place);
         EXPECT_EQ(wizard.ThemeName(), c.used) << c.stored;
-        EXPECT_EQ(wizard.palette().color(QPalette::Window), FindThemeClass(c.used)->Window) << c.stored;
+        // A theme with a texture paints windows with it; the others with their plain colour.
+        const TTheme* theme = FindThemeClass(c.used);
+        ASSERT_NE(theme, nullptr) << c.used;
+        const QBrush window = wizard.palette().brush(QPalette::Window);
+        if (theme->WindowTexture.isNull()) {
+            EXPECT_EQ(window.style(), Qt::SolidPattern) << c.stored;
+            EXPECT_EQ(window.color(), theme->Window) << c.stored;
+        } else {
+            EXPECT_EQ(window.style(), Qt::TexturePattern) << c.stored;
+            EXPECT_EQ(window.textureImage(), theme->WindowTexture) << c.stored;
+        }
+        EXPECT_EQ(wizard.palette().color(QPalette::Base), theme->Base) << c.stored;
+        EXPECT_EQ(wizard.styleSheet(), theme->StyleSheet) << c.stored;
     }
 }
 

@@ -137,6 +137,20 @@ TEST(XScreenSaverPrefs, AFileWithoutItsLastNewlineIsEndedBeforeAdding)
     EXPECT_EQ(prefs.Text(), "timeout: 0:01:00\nmode:\t\tone\n");
 }
 
+// Found by the fuzz target: a last line ending in a backslash would have swallowed the list.
+TEST(XScreenSaverPrefs, ALastLineEndingInABackslashDoesNotSwallowWhatIsAdded)
+{
+    for (const QString& text : {QString("lock:\tTrue \\"), QString("lock:\tTrue \\\n"), QString("# note \\")}) {
+        TXScreenSaverPrefs prefs(text);
+        prefs.SetPrograms({"\"A\"  a /s"});
+        prefs.SetValue("mode", "one");
+        const TXScreenSaverPrefs again(prefs.Text());
+        EXPECT_EQ(again.Programs(), QStringList{"\"A\"  a /s"}) << prefs.Text().toStdString();
+        EXPECT_EQ(again.Value("mode"), "one") << prefs.Text().toStdString();
+        EXPECT_TRUE(prefs.Text().startsWith(text)) << prefs.Text().toStdString();
+    }
+}
+
 TEST(XScreenSaverPrefsFile, IsReplacedThroughALinkKeepingItsRights)
 {
     const QString folder = testfiles::MakeTempFolder();
