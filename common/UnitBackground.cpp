@@ -1,8 +1,8 @@
 #include "common/UnitBackground.h"
 
 #include "common/UnitGlobe.h"
-#include "platform/graphics/WinColor.h"
 #include "platform/graphics/PictureLoader.h"
+#include "platform/graphics/WinColor.h"
 
 #include <QBrush>
 #include <QPaintDevice>

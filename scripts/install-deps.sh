@@ -28,6 +28,8 @@ packages=(
   libvips-tools
   libwmf-dev libemf2svg-dev fonts-urw-base35  # libwmf draws nothing without the URW fonts
   inkscape
+  # pictures: TIFF through libtiff; GIMP, tiffcp and exiftool write the loader's layered, deep and rotated fixtures
+  libtiff-dev gimp libtiff-tools libimage-exiftool-perl
   # SWF tests: a third-party SWF tag parser to compare the tag listing with
   python3-yaswfp
   # SWF tests: vector movies written by the FreeHEP SWF writer, driven by a small Java program

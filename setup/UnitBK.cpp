@@ -2,8 +2,8 @@
 
 #include "common/ErrorReportingApplication.h"
 #include "common/UnitBackground.h"
-#include "platform/graphics/WinColor.h"
 #include "platform/graphics/JpegDecoder.h"
+#include "platform/graphics/WinColor.h"
 
 #include <QCloseEvent>
 #include <QFile>

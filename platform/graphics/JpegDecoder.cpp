@@ -1,5 +1,6 @@
 #include "platform/graphics/JpegDecoder.h"
 
+#include "platform/graphics/Orientation.h"
 #include "platform/graphics/Resampler.h"
 
 #include <csetjmp>
@@ -75,9 +76,24 @@ struct TJpegJob {
     unsigned long Size = 0;
     const TTargetSize* Target = nullptr;
     QImage* Output = nullptr;   // allocated once the header is read
-    QSize* PictureSize = nullptr;
-    QSize* TargetSize = nullptr;
+    QSize* PictureSize = nullptr;  // as stored, before turning upright
+    QSize* TargetSize = nullptr;   // as stored
+    int* Orientation = nullptr;
 };
+
+// The camera orientation of the Exif segment, if any; 1 otherwise.
+int OrientationOf(const jpeg_decompress_struct& info)
+{
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
+        if (marker->marker == JPEG_APP0 + 1) {
+            const int orientation = ExifOrientation(QByteArrayView(marker->data, qsizetype(marker->data_length)));
+            if (orientation != 1) {
+                return orientation;
+            }
+        }
+    }
+    return 1;
+}
 
 // Decodes into *job.Output; returns false with manager.Message set on failure. Keep every
 // local of this function plain data: see TJpegErrorManager.
@@ -95,6 +111,7 @@ bool RunDecode(const TJpegJob& job, TJpegErrorManager& manager)
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, job.Data, job.Size);
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xffff);
     jpeg_read_header(&info, TRUE);
 
     const QSize picture(int(info.image_width), int(info.image_height));
@@ -106,10 +123,10 @@ bool RunDecode(const TJpegJob& job, TJpegErrorManager& manager)
         return false;
     }
     *job.PictureSize = picture;
-    QSize target = *job.Target ? (*job.Target)(picture) : QSize();
-    if (target.isEmpty()) {
-        target = picture;
-    }
+    *job.Orientation = OrientationOf(info);
+    // The target is chosen for the upright picture.
+    QSize target = *job.Target ? (*job.Target)(UprightSize(picture, *job.Orientation)) : QSize();
+    target = target.isEmpty() ? picture : UprightSize(target, *job.Orientation);
     *job.TargetSize = target;
 
     info.scale_num = unsigned(JpegScaleNumerator(picture, target));
@@ -163,8 +180,9 @@ TPictureResult DecodeJpeg(QByteArrayView bytes, const TTargetSize& target, const
     TJpegErrorManager manager{};
     QImage image;
     QSize pictureSize, targetSize;
+    int orientation = 1;
     const TJpegJob job{reinterpret_cast<const JOCTET*>(bytes.data()), static_cast<unsigned long>(bytes.size()),
-                       &target, &image, &pictureSize, &targetSize};
+                       &target, &image, &pictureSize, &targetSize, &orientation};
     if (!RunDecode(job, manager)) {
         return TPictureResult::Failure(name + QStringLiteral(": ") + QString::fromLocal8Bit(manager.Message));
     }
@@ -175,5 +193,5 @@ TPictureResult DecodeJpeg(QByteArrayView bytes, const TTargetSize& target, const
                                                       .arg(targetSize.width()).arg(targetSize.height()));
         }
     }
-    return TPictureResult{image, pictureSize, {}};
+    return TPictureResult{TurnUpright(image, orientation), UprightSize(pictureSize, orientation), {}};
 }

@@ -1,5 +1,7 @@
 #include "platform/graphics/MetafileDecoder.h"
 
+#include "platform/graphics/Resampler.h"
+
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QtEndian>
@@ -18,6 +20,20 @@ namespace {
 constexpr int MaxMetafileSide = 8192;
 // Metafiles declare their size in physical units; pictures are drawn at this resolution.
 constexpr int ScreenDpi = 96;
+// libwmf's rasteriser draws without antialiasing: it draws at up to this many times the size
+// in each direction, and the drawing is then shrunk smoothly. Its output passes through PNG,
+// whose cost grows with the pixels: large metafiles are drawn less enlarged, or at their size.
+constexpr int WmfSupersampling = 4;
+constexpr qint64 WmfSupersampledPixels = 4LL * 1024 * 1024;
+
+int SupersamplingFor(unsigned width, unsigned height)
+{
+    int factor = WmfSupersampling;
+    while (factor > 1 && qint64(width) * height * factor * factor > WmfSupersampledPixels) {
+        --factor;
+    }
+    return factor;
+}
 
 TPictureResult Failure(const QString& name, const QString& fault)
 {
@@ -71,7 +87,8 @@ TPictureResult DecodeWmf(QByteArrayView bytes, const QString& name)
         return Failure(name, QStringLiteral("declared size %1x%2 is empty or too large").arg(width).arg(height));
     }
     // libwmf's own rasteriser writes a PNG into a memory stream, which it completes when the
-    // library is closed.
+    // library is closed. (Its in-memory image could only be freed with a function the library
+    // does not export.)
     char* png = nullptr;
     size_t pngLength = 0;
     FILE* stream = open_memstream(&png, &pngLength);
@@ -83,8 +100,9 @@ TPictureResult DecodeWmf(QByteArrayView bytes, const QString& name)
     device->flags |= WMF_GD_OUTPUT_FILE;
     device->file = stream;
     device->bbox = box;
-    device->width = width;
-    device->height = height;
+    const int factor = SupersamplingFor(width, height);
+    device->width = width * unsigned(factor);
+    device->height = height * unsigned(factor);
     const wmf_error_t played = wmf_play(api.get(), 0, &box);
     api.reset();
     std::fclose(stream);
@@ -95,6 +113,12 @@ TPictureResult DecodeWmf(QByteArrayView bytes, const QString& name)
         return Failure(name, QStringLiteral("the metafile's records are damaged"));
     }
     image.convertTo(QImage::Format_RGB32);
+    if (factor > 1) {
+        image = ResamplePicture(image, QSize(int(width), int(height)));
+        if (image.isNull()) {
+            return Failure(name, QStringLiteral("out of memory for %1x%2 pixels").arg(width).arg(height));
+        }
+    }
     return TPictureResult{image, image.size(), {}};
 }
 

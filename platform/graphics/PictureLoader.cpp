@@ -5,13 +5,14 @@
 #include "platform/graphics/PsdDecoder.h"
 #include "platform/graphics/QtFormatDecoder.h"
 #include "platform/graphics/Resampler.h"
+#include "platform/graphics/TiffDecoder.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
 
-enum class TDecoder { None, Jpeg, Qt, Psd, Wmf, Emf };
+enum class TDecoder { None, Jpeg, Qt, Tiff, Psd, Wmf, Emf };
 
 struct TExtension {
     const char* Suffix;
@@ -23,7 +24,7 @@ constexpr TExtension Extensions[] = {
     {"bmp", TDecoder::Qt, "bmp"},   {"rle", TDecoder::Qt, "bmp"},   {"dib", TDecoder::Qt, "bmp"},
     {"jpg", TDecoder::Jpeg, ""},    {"jpeg", TDecoder::Jpeg, ""},   {"jpe", TDecoder::Jpeg, ""},
     {"jfif", TDecoder::Jpeg, ""},   {"gif", TDecoder::Qt, "gif"},   {"png", TDecoder::Qt, "png"},
-    {"tif", TDecoder::Qt, "tiff"},  {"tiff", TDecoder::Qt, "tiff"}, {"ico", TDecoder::Qt, "ico"},
+    {"tif", TDecoder::Tiff, "tiff"}, {"tiff", TDecoder::Tiff, "tiff"}, {"ico", TDecoder::Qt, "ico"},
     {"psd", TDecoder::Psd, ""},     {"wmf", TDecoder::Wmf, ""},     {"emf", TDecoder::Emf, ""},
 };
 
@@ -75,6 +76,14 @@ TPictureResult LoadPicture(const QString& path, const TTargetSize& target)
     TPictureResult result;
     switch (extension->Decoder) {
     case TDecoder::Qt: result = DecodeWithQt(bytes, extension->QtFormat, name); break;
+    case TDecoder::Tiff:
+        // Qt's reader takes the common TIFF pictures; libtiff itself the rest, or names the
+        // reason why not.
+        result = DecodeWithQt(bytes, extension->QtFormat, name);
+        if (!result) {
+            result = DecodeTiff(bytes, name);
+        }
+        break;
     case TDecoder::Psd: result = DecodePsd(bytes, name); break;
     case TDecoder::Wmf: result = DecodeWmf(bytes, name); break;
     case TDecoder::Emf: result = DecodeEmf(bytes, name); break;

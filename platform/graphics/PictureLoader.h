@@ -46,7 +46,9 @@ inline constexpr qint64 MaxPicturePixels = 500'000'000;
 // ".dib", ".jpg", ".jpeg", ".jpe", ".jfif", ".gif", ".png", ".tif", ".tiff", ".psd", ".wmf",
 // ".emf", ".ico". Content of another format than the extension is an error. With a target,
 // JPEG is decoded at the smallest DCT scale that covers the target and every format is then
-// resampled to exactly the target size.
+// resampled to exactly the target size. Photographs are turned upright by their camera
+// orientation (Exif in JPEG, the orientation field of TIFF): the picture size, the size given
+// to the target function and the picture delivered are all upright.
 TPictureResult LoadPicture(const QString& path, const TTargetSize& target = {});
 
 // True when LoadPicture has a decoder for the file name's extension.

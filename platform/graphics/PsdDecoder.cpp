@@ -1,34 +1,15 @@
 #include "platform/graphics/PsdDecoder.h"
 
 #include "platform/graphics/ByteReader.h"
+#include "platform/graphics/PsdChannels.h"
+#include "platform/graphics/PsdLayerSection.h"
+#include "platform/graphics/PsdLayers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 namespace {
-
-enum TPsdColorMode : int { PsdGrayscale = 1, PsdIndexed = 2, PsdRgb = 3, PsdCmyk = 4, PsdDuotone = 8 };
-enum TPsdCompression : int { PsdRaw = 0, PsdPackBits = 1 };
-
-struct TPsdHeader {
-    int Channels = 0;
-    int Width = 0;
-    int Height = 0;
-    int Depth = 0;
-    int ColorMode = 0;
-};
-
-using TPlane = std::vector<std::uint8_t>;
-
-// Colour channels of a mode; the channel after them, when present, is the alpha channel.
-int ColorChannels(int mode)
-{
-    switch (mode) {
-    case PsdRgb: return 3;
-    case PsdCmyk: return 4;
-    default: return 1;
-    }
-}
 
 QString CheckHeader(const TPsdHeader& h)
 {
@@ -46,7 +27,7 @@ QString CheckHeader(const TPsdHeader& h)
         && h.ColorMode != PsdCmyk && h.ColorMode != PsdDuotone) {
         return QStringLiteral("colour mode %1 is not supported").arg(h.ColorMode);
     }
-    if (h.Channels < ColorChannels(h.ColorMode)) {
+    if (h.Channels < PsdColorChannels(h.ColorMode)) {
         return QStringLiteral("%1 channels are too few for colour mode %2").arg(h.Channels).arg(h.ColorMode);
     }
     if (h.ColorMode == PsdIndexed && h.Depth != 8) {
@@ -55,137 +36,151 @@ QString CheckHeader(const TPsdHeader& h)
     return {};
 }
 
-// PackBits: a count byte n, then n + 1 literal bytes (n < 128) or one byte repeated 257 - n
-// times (n > 128); 128 is skipped. The row must unpack to exactly out.size() bytes.
-bool UnpackBits(QByteArrayView packed, std::uint8_t* out, qsizetype expected)
-{
-    qsizetype in = 0, written = 0;
-    while (written < expected) {
-        if (in >= packed.size()) {
-            return false;
-        }
-        const int n = std::uint8_t(packed[in++]);
-        if (n < 128) {
-            const qsizetype count = n + 1;
-            if (count > packed.size() - in || count > expected - written) {
-                return false;
+// The rows of the merged image, one channel after the other, raw or PackBits-compressed.
+class TMergedRows {
+public:
+    // Reads the compression and row table of the first `wanted` channels and checks that
+    // their data is there.
+    QString Open(TByteReader& reader, const TPsdHeader& h, int wanted)
+    {
+        m_compression = reader.ReadU16BigEndian();
+        m_rowBytes = qint64(h.Width) * (h.Depth / 8);
+        m_height = h.Height;
+        if (m_compression == PsdRaw) {
+            if (reader.Failed() || m_rowBytes * h.Height * wanted > reader.Remaining()) {
+                return QStringLiteral("image data is truncated");
             }
-            std::copy_n(packed.data() + in, count, out + written);
-            in += count;
-            written += count;
-        } else if (n > 128) {
-            const qsizetype count = 257 - n;
-            if (in >= packed.size() || count > expected - written) {
-                return false;
-            }
-            std::fill_n(out + written, count, std::uint8_t(packed[in++]));
-            written += count;
+            m_data = reader.ReadBytes(reader.Remaining());
+            return {};
         }
-    }
-    return true;
-}
-
-// One row of samples in file order, reduced to 8 bits.
-void StoreRow(const std::uint8_t* samples, int depth, std::uint8_t* out, int width)
-{
-    if (depth == 8) {
-        std::copy_n(samples, width, out);
-        return;
-    }
-    for (int x = 0; x < width; ++x) {
-        const int value = (samples[2 * x] << 8) | samples[2 * x + 1];
-        out[x] = std::uint8_t((value + 128) / 257);
-    }
-}
-
-// Reads the first `wanted` channel planes of the image data section.
-QString ReadPlanes(TByteReader& reader, const TPsdHeader& h, int wanted, std::vector<TPlane>& planes)
-{
-    const int compression = reader.ReadU16BigEndian();
-    const qint64 rowBytes = qint64(h.Width) * (h.Depth / 8);
-    const qint64 planeSize = qint64(h.Width) * h.Height;
-    std::vector<std::uint8_t> row(static_cast<size_t>(rowBytes));
-    if (compression == PsdRaw) {
-        if (reader.Failed() || rowBytes * h.Height * wanted > reader.Remaining()) {
-            return QStringLiteral("image data is truncated");
+        if (m_compression != PsdPackBits) {
+            return QStringLiteral("compression %1 is not supported").arg(m_compression);
         }
-        for (int c = 0; c < wanted; ++c) {
-            planes.emplace_back(size_t(planeSize));
-            for (int y = 0; y < h.Height; ++y) {
-                const QByteArrayView data = reader.ReadBytes(rowBytes);
-                StoreRow(reinterpret_cast<const std::uint8_t*>(data.data()), h.Depth,
-                         planes.back().data() + qint64(y) * h.Width, h.Width);
-            }
+        const qint64 rows = qint64(h.Channels) * h.Height;
+        const qint64 wantedRows = qint64(wanted) * h.Height;
+        if (rows * 2 > reader.Remaining()) {
+            return QStringLiteral("row length table is truncated");
         }
+        m_offsets.resize(size_t(wantedRows) + 1);
+        for (qint64 i = 0; i < wantedRows; ++i) {
+            m_offsets[size_t(i) + 1] = m_offsets[size_t(i)] + reader.ReadU16BigEndian();
+        }
+        reader.ReadBytes((rows - wantedRows) * 2);
+        m_data = reader.ReadBytes(reader.Remaining());
+        // Two packed bytes unpack to at most 128, which bounds what the rows can hold.
+        const qint64 wantedBytes = m_offsets.back();
+        if (wantedBytes > m_data.size() || wantedBytes * 64 < m_rowBytes * wantedRows) {
+            return QStringLiteral("compressed image data is truncated");
+        }
+        m_scratch.resize(size_t(m_rowBytes) * size_t(wanted));
         return {};
     }
-    if (compression != PsdPackBits) {
-        return QStringLiteral("compression %1 is not supported").arg(compression);
-    }
-    const qint64 rows = qint64(h.Channels) * h.Height;
-    if (rows * 2 > reader.Remaining()) {
-        return QStringLiteral("row length table is truncated");
-    }
-    std::vector<std::uint16_t> rowLengths(static_cast<size_t>(rows));
-    qint64 wantedBytes = 0;
-    for (qint64 i = 0; i < rows; ++i) {
-        rowLengths[size_t(i)] = reader.ReadU16BigEndian();
-        if (i < qint64(wanted) * h.Height) {
-            wantedBytes += rowLengths[size_t(i)];
+
+    // Row y of a channel as stored samples; null when its compressed data is damaged.
+    const std::uint8_t* Row(int channel, int y)
+    {
+        const qint64 row = qint64(channel) * m_height + y;
+        if (m_compression == PsdRaw) {
+            return reinterpret_cast<const std::uint8_t*>(m_data.data()) + row * m_rowBytes;
         }
+        std::uint8_t* out = m_scratch.data() + qint64(channel) * m_rowBytes;
+        const qint64 start = m_offsets[size_t(row)];
+        const QByteArrayView packed = m_data.sliced(qsizetype(start), qsizetype(m_offsets[size_t(row) + 1] - start));
+        return UnpackBits(packed, out, m_rowBytes) ? out : nullptr;
     }
-    // Two packed bytes unpack to at most 128, which bounds what the rows can hold.
-    if (wantedBytes > reader.Remaining() || wantedBytes * 64 < rowBytes * h.Height * wanted) {
-        return QStringLiteral("compressed image data is truncated");
+
+private:
+    int m_compression = PsdRaw;
+    qint64 m_rowBytes = 0;
+    int m_height = 0;
+    QByteArrayView m_data;
+    std::vector<qint64> m_offsets{0};
+    std::vector<std::uint8_t> m_scratch;
+};
+
+// Builds the picture row by row from the colour channels and, with `alpha`, the channel
+// after them, whose transparency the colours are blended against white with.
+QString ComposeMerged(const TPsdHeader& h, TMergedRows& rows, bool alpha, QByteArrayView palette, QImage& image)
+{
+    const int colors = PsdColorChannels(h.ColorMode);
+    const int max = h.Depth == 8 ? 255 : 65535;
+    image = QImage(h.Width, h.Height, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (image.isNull()) {
+        return QStringLiteral("out of memory for %1x%2 pixels").arg(h.Width).arg(h.Height);
     }
-    for (int c = 0; c < wanted; ++c) {
-        planes.emplace_back(size_t(planeSize));
-        for (int y = 0; y < h.Height; ++y) {
-            const QByteArrayView packed = reader.ReadBytes(rowLengths[size_t(qint64(c) * h.Height + y)]);
-            if (!UnpackBits(packed, row.data(), rowBytes)) {
+    const std::uint8_t* channel[5] = {};
+    int samples[4] = {};
+    for (int y = 0; y < h.Height; ++y) {
+        for (int c = 0; c < colors + int(alpha); ++c) {
+            channel[c] = rows.Row(c, y);
+            if (!channel[c]) {
+                image = QImage();
                 return QStringLiteral("compressed row %1 of channel %2 is damaged").arg(y).arg(c);
             }
-            StoreRow(row.data(), h.Depth, planes.back().data() + qint64(y) * h.Width, h.Width);
+        }
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < h.Width; ++x) {
+            if (!alpha) {
+                for (int c = 0; c < colors; ++c) {
+                    samples[c] = PsdTo8(PsdSample(channel[c], h.Depth, x), h.Depth);
+                }
+                line[x] = PsdColor(h.ColorMode, samples, palette);
+                continue;
+            }
+            const int a = PsdSample(channel[colors], h.Depth, x);
+            for (int c = 0; c < colors; ++c) {
+                samples[c] = PsdTo8(UnmatteFromWhite(PsdSample(channel[c], h.Depth, x), a, max), h.Depth);
+            }
+            const QRgb rgb = PsdColor(h.ColorMode, samples, palette);
+            line[x] = qPremultiply(qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), PsdTo8(a, h.Depth)));
         }
     }
     return {};
 }
 
-QRgb CmykToRgb(int c, int m, int y, int k)
+// The version resource tells whether the merged image is real: documents saved without
+// compatibility hold a white placeholder there instead.
+bool HasRealMergedImage(QByteArrayView resources)
 {
-    // Photoshop stores inks inverted: 255 means no ink.
-    return qRgb((c * k + 127) / 255, (m * k + 127) / 255, (y * k + 127) / 255);
-}
-
-QImage Compose(const TPsdHeader& h, const std::vector<TPlane>& planes, QByteArrayView palette)
-{
-    const bool alpha = int(planes.size()) > ColorChannels(h.ColorMode);
-    QImage image(h.Width, h.Height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (image.isNull()) {
-        return image;
-    }
-    const auto sample = [&](int channel, qint64 i) { return int(planes[size_t(channel)][size_t(i)]); };
-    for (int y = 0; y < h.Height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < h.Width; ++x) {
-            const qint64 i = qint64(y) * h.Width + x;
-            QRgb rgb = 0;
-            switch (h.ColorMode) {
-            case PsdRgb: rgb = qRgb(sample(0, i), sample(1, i), sample(2, i)); break;
-            case PsdCmyk: rgb = CmykToRgb(sample(0, i), sample(1, i), sample(2, i), sample(3, i)); break;
-            case PsdIndexed: {
-                const int index = sample(0, i);
-                rgb = qRgb(std::uint8_t(palette[index]), std::uint8_t(palette[256 + index]),
-                           std::uint8_t(palette[512 + index]));
-                break;
-            }
-            default: rgb = qRgb(sample(0, i), sample(0, i), sample(0, i)); break;
-            }
-            line[x] = alpha ? qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), sample(ColorChannels(h.ColorMode), i))
-                            : rgb;
+    constexpr int VersionInfo = 1057;
+    TByteReader reader(resources);
+    while (reader.Remaining() >= 12) {
+        if (reader.ReadBytes(4) != QByteArrayView("8BIM")) {
+            break;
+        }
+        const int id = reader.ReadU16BigEndian();
+        const QByteArrayView nameLength = reader.ReadBytes(1);
+        reader.ReadBytes(nameLength.isEmpty() ? 0 : (std::uint8_t(nameLength[0]) + 2) / 2 * 2 - 1);
+        const std::uint32_t size = reader.ReadU32BigEndian();
+        const QByteArrayView data = reader.ReadBytes(size + (size & 1));
+        if (reader.Failed()) {
+            break;
+        }
+        if (id == VersionInfo && data.size() >= 5) {
+            return data[4] != 0;
         }
     }
-    return alpha ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied) : image;
+    return true;
+}
+
+// The visible layers composited, opaque where they cover the whole picture.
+QString CompositeLayers(const TPsdHeader& h, QByteArrayView layerInfo, QByteArrayView palette, QImage& image)
+{
+    std::vector<TPsdLayer> layers;
+    if (const QString fault = ReadPsdLayers(layerInfo, layers); !fault.isEmpty()) {
+        return fault;
+    }
+    if (const QString fault = CompositePsdLayers(h, layers, palette, image); !fault.isEmpty()) {
+        return fault;
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (std::any_of(line, line + image.width(), [](QRgb pixel) { return qAlpha(pixel) != 255; })) {
+            return {};
+        }
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+    return {};
 }
 
 }  // namespace
@@ -218,22 +213,31 @@ TPictureResult DecodePsd(QByteArrayView bytes, const QString& name)
         return failure(fault);
     }
     const QByteArrayView colorModeData = reader.ReadBytes(reader.ReadU32BigEndian());
-    reader.ReadBytes(reader.ReadU32BigEndian());  // image resources
-    reader.ReadBytes(reader.ReadU32BigEndian());  // layers and masks
+    const QByteArrayView resources = reader.ReadBytes(reader.ReadU32BigEndian());
+    const QByteArrayView layerSection = reader.ReadBytes(reader.ReadU32BigEndian());
     if (reader.Failed()) {
         return failure(QStringLiteral("a section is longer than the file"));
     }
     if (h.ColorMode == PsdIndexed && colorModeData.size() < 768) {
         return failure(QStringLiteral("the colour table is missing"));
     }
-    const int wanted = qMin(h.Channels, ColorChannels(h.ColorMode) + (h.ColorMode == PsdIndexed ? 0 : 1));
-    std::vector<TPlane> planes;
-    if (const QString fault = ReadPlanes(reader, h, wanted, planes); !fault.isEmpty()) {
+    const TPsdLayerSection layers = ReadPsdLayerSection(layerSection);
+    if (!HasRealMergedImage(resources) && !layers.LayerInfo.isEmpty()) {
+        QImage image;
+        if (const QString fault = CompositeLayers(h, layers.LayerInfo, colorModeData, image); !fault.isEmpty()) {
+            return failure(fault);
+        }
+        return TPictureResult{image, image.size(), {}};
+    }
+    const int colors = PsdColorChannels(h.ColorMode);
+    const bool alpha = layers.MergedAlpha && h.ColorMode != PsdIndexed && h.Channels > colors;
+    TMergedRows rows;
+    if (const QString fault = rows.Open(reader, h, colors + int(alpha)); !fault.isEmpty()) {
         return failure(fault);
     }
-    QImage image = Compose(h, planes, colorModeData);
-    if (image.isNull()) {
-        return failure(QStringLiteral("out of memory for %1x%2 pixels").arg(h.Width).arg(h.Height));
+    QImage image;
+    if (const QString fault = ComposeMerged(h, rows, alpha, colorModeData, image); !fault.isEmpty()) {
+        return failure(fault);
     }
     return TPictureResult{image, image.size(), {}};
 }

@@ -53,6 +53,7 @@ TPictureResult DecodeWithQt(QByteArrayView bytes, const QByteArray& format, cons
     QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(true);  // TIFF photographs stand upright by their orientation field
     if (!reader.canRead()) {
         return failure(QStringLiteral("not a %1 picture").arg(QString::fromLatin1(format).toUpper()));
     }

@@ -2,6 +2,7 @@
 // file and the fault, and no picture.
 
 #include "PictureCompare.h"
+#include "PsdPlaceholder.h"
 #include "TestFiles.h"
 #include "platform/graphics/PictureLoader.h"
 
@@ -44,7 +45,7 @@ std::string CaseName(QString text)
 std::vector<TDamagedCase> TruncatedCases()
 {
     const char* files[] = {"bmp24.bmp", "bmp8.dib", "rle8.rle", "still.gif", "alpha.png", "lzw.tif",
-                           "deep.tif", "icon.ico", "rgb.psd", "rgb-rle.psd", "cmyk.psd", "baseline.jpg",
+                           "deep.tif", "deep12.tif", "planar12.tif", "alpha12.tif", "tiled12.tif", "icon.ico", "rgb.psd", "rgb-rle.psd", "cmyk.psd", "baseline.jpg",
                            "progressive.jpeg", "cmyk.jpg", "restart.jpg", "drawing.wmf", "drawing.emf"};
     std::vector<TDamagedCase> cases;
     for (const char* file : files) {
@@ -133,8 +134,30 @@ std::vector<TDamagedCase> OversizedCases()
         {"psd_20000x20000", "huge.psd", Patched(Patched(psd, 14, BigEndian32(20000)), 18, BigEndian32(20000)),
          QStringLiteral("truncated")},
         {"psd_60_channels", "channels.psd", Patched(psd, 12, BigEndian16(60)), QStringLiteral("channel count")},
+        // Valid, but beyond both TIFF readers: the refusal names the reason.
+        {"tiff_lab_12_bit", "lab.tif", FixtureBytes("lab12.tif"),
+         QStringLiteral("photometric interpretation 8 with 12-bit samples is not supported")},
         {"emf_frame_of_10_metres", "huge.emf",
          Patched(FixtureBytes("drawing.emf"), 32, LittleEndian32(1000000)), tooLarge},
+    };
+}
+
+// A layered document saved without a merged image, its layer records damaged.
+std::vector<TDamagedCase> LayerCases()
+{
+    const QByteArray psd = WithPlaceholderMergedImage(FixtureBytes("layers.psd"));
+    const qsizetype count = PsdLayerCountOffset(psd);
+    const qsizetype firstChannel = count + 2 + 16 + 2;  // after the count, the bounds and the channel count
+    const int channels = qFromBigEndian<quint16>(psd.constData() + count + 2 + 16);
+    const qsizetype signature = firstChannel + 6 * channels;
+    return {
+        {"psd_layer_count_9000", "layers.psd", Patched(psd, count, BigEndian16(9000)), QStringLiteral("layer count")},
+        {"psd_layer_channel_longer_than_file", "layers.psd", Patched(psd, firstChannel + 2, BigEndian32(0x7fffffff)),
+         QStringLiteral("layer data is truncated")},
+        {"psd_layer_blend_signature", "layers.psd", Patched(psd, signature, "XXXX"),
+         QStringLiteral("layer record 0 is damaged")},
+        {"psd_layer_extra_data_too_long", "layers.psd", Patched(psd, signature + 12, BigEndian32(0x7fffffff)),
+         QStringLiteral("layer record 0 is truncated")},
     };
 }
 
@@ -171,6 +194,8 @@ INSTANTIATE_TEST_SUITE_P(Truncated, DamagedPicturesTest, testing::ValuesIn(Trunc
 INSTANTIATE_TEST_SUITE_P(Mislabelled, DamagedPicturesTest, testing::ValuesIn(MislabelledCases()),
                          [](const auto& info) { return info.param.Name; });
 INSTANTIATE_TEST_SUITE_P(Oversized, DamagedPicturesTest, testing::ValuesIn(OversizedCases()),
+                         [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Layers, DamagedPicturesTest, testing::ValuesIn(LayerCases()),
                          [](const auto& info) { return info.param.Name; });
 INSTANTIATE_TEST_SUITE_P(Empty, DamagedPicturesTest, testing::ValuesIn(EmptyCases()),
                          [](const auto& info) { return info.param.Name; });

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cctype>
 
 using namespace picturecompare;
@@ -78,6 +79,15 @@ const TFormatCase FormatCases[] = {
     {"lzw.tif", "", 0, 0},
     {"deflate.tiff", "", 0, 0},
     {"deep.tif", "", 0, 0},
+    // Read by libtiff itself. ImageMagick widens 12 bits to 16 before rounding to 8.
+    {"deep12.tif", "", 1, 0},
+    {"gray12.tif", "", 1, 0},
+    {"alpha12.tif", "", 1, 0},
+    {"planar12.tif", "", 1, 0},
+    {"cmyk16.tif", "", 1, 0},
+    {"tiled12.tif", "", 1, 0},
+    {"tiled-planar12.tif", "", 1, 0},
+    {"orient6-12.tif", "", 1, 0},
     {"icon.ico", "", 0, 0},
     {"rgb.psd", "", 0, 0},
     {"rgb-rle.psd", "", 0, 0},
@@ -89,9 +99,17 @@ const TFormatCase FormatCases[] = {
     // 16-bit grey and inks are rounded to 8 bits before they become RGB; ImageMagick rounds after.
     {"gray16.psd", "", 1, 0},
     {"cmyk16.psd", "", 1, 0},
-    // ImageMagick reads its own composite with alpha differently; PSD is lossless, so the
-    // picture that went in is the reference.
-    {"alpha.psd", "source-alpha.png", 0, 0},
+    // ImageMagick's writer stores the merged image unblended, while the format (and its own
+    // reader) takes it as blended against white: ImageMagick's unblending of what it stored.
+    {"alpha.psd", "alpha.psd.unblended.png", 1, 0},
+    // GIMP's documents, against GIMP's own rendering: a saved selection is no transparency;
+    // the merged transparency is blended against white, at 8 and 16 bits.
+    {"selection.psd", "", 0, 0},
+    {"matted.psd", "", 1, 0},
+    {"matted-selection.psd", "", 1, 0},
+    {"matted16.psd", "", 2, 0},  // GIMP blends at 16 bits, the loader at 8
+    {"layers.psd", "", 1, 0},
+    {"layers16.psd", "", 1, 0},
     // The reference keeps the quantiser's colours at 16 bits, the document at 8.
     {"indexed.psd", "", 1, 0},
     {"baseline.jpg", "", 0, 40},
@@ -100,6 +118,13 @@ const TFormatCase FormatCases[] = {
     {"cmyk.jpg", "", 0, 40},
     {"restart.jpg", "", 0, 40},
     {"arithmetic.jpg", "", 0, 40},
+    // Every camera orientation, turned upright as ImageMagick turns it.
+    {"orient2.jpg", "", 0, 40}, {"orient3.jpg", "", 0, 40}, {"orient4.jpg", "", 0, 40},
+    {"orient5.jpg", "", 0, 40}, {"orient6.jpg", "", 0, 40}, {"orient7.jpg", "", 0, 40},
+    {"orient8.jpg", "", 0, 40},
+    {"orient2.tif", "", 0, 0}, {"orient3.tif", "", 0, 0}, {"orient4.tif", "", 0, 0},
+    {"orient5.tif", "", 0, 0}, {"orient6.tif", "", 0, 0}, {"orient7.tif", "", 0, 0},
+    {"orient8.tif", "", 0, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, LoaderFormatsTest, testing::ValuesIn(FormatCases),
@@ -110,6 +135,24 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, LoaderFormatsTest, testing::ValuesIn(FormatCa
                              }
                              return name;
                          });
+
+// A photograph taken upright (orientation 6: stored turned a quarter left) scaled while it is
+// decoded: the target is chosen for the upright picture and the result is upright.
+TEST(LoaderOrientation, ScalesTheUprightPicture)
+{
+    const QImage reference = LoadReference(Fixture("orient6.jpg.ref.png"));
+    ASSERT_EQ(reference.size(), QSize(121, 161));
+    QSize seen;
+    const TPictureResult result = LoadPicture(Fixture("orient6.jpg"), [&](QSize picture) {
+        seen = picture;
+        return QSize(61, 81);
+    });
+    ASSERT_TRUE(result) << result.Error.toStdString();
+    EXPECT_EQ(seen, QSize(121, 161));
+    EXPECT_EQ(result.PictureSize, QSize(121, 161));
+    ASSERT_EQ(result.Image.size(), QSize(61, 81));
+    EXPECT_GE(Psnr(result.Image, reference.scaled(61, 81, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)), 25.0);
+}
 
 // No common writer makes RLE4, so this small file is put together here, run by run:
 // a 4x2 picture, bottom row first.
@@ -190,6 +233,28 @@ TEST_P(LoaderMetafileTest, DrawsTheDrawingAtItsDeclaredSize)
     }
     const QImage reference = LoadReference(Fixture("drawing.png"));
     EXPECT_GE(Psnr(result.Image.scaled(reference.size()), reference), 18.0);
+}
+
+// Edges are drawn antialiased: along the outlines of the three shapes (about 900 pixels
+// long) lie pixels of neither the shape's colour nor the paper's.
+TEST_P(LoaderMetafileTest, DrawsSmoothEdges)
+{
+    const TPictureResult result = LoadPicture(Fixture(GetParam()));
+    ASSERT_TRUE(result) << result.Error.toStdString();
+    const QRgb flat[] = {qRgb(0xff, 0xff, 0xff), qRgb(0xd0, 0x20, 0x20), qRgb(0x20, 0x40, 0xc0), qRgb(0x20, 0xa0, 0x40)};
+    int blended = 0;
+    for (int y = 0; y < result.Image.height(); ++y) {
+        for (int x = 0; x < result.Image.width(); ++x) {
+            const QRgb seen = result.Image.pixel(x, y);
+            const auto near = [&](QRgb c) {
+                return std::abs(qRed(seen) - qRed(c)) <= 8 && std::abs(qGreen(seen) - qGreen(c)) <= 8
+                       && std::abs(qBlue(seen) - qBlue(c)) <= 8;
+            };
+            blended += std::none_of(std::begin(flat), std::end(flat), near);
+        }
+    }
+    EXPECT_GT(blended, 300);
+    EXPECT_LT(blended, 3000);  // edges only, not a blurred picture
 }
 
 INSTANTIATE_TEST_SUITE_P(Inkscape, LoaderMetafileTest, testing::Values("drawing.wmf", "drawing.emf"),

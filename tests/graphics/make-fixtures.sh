@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Makes the picture loader's test pictures with third-party writers: ImageMagick for most
-# formats, cjpeg for restart markers and arithmetic coding, djpeg for scaled decoding,
+# formats, GIMP for layered Photoshop documents, cjpeg for restart markers and arithmetic
+# coding, djpeg for scaled decoding,
 # Inkscape for the metafiles. Each picture gets a reference PNG decoded by ImageMagick (or
 # drawn by Inkscape) to compare against.
 #   make-fixtures.sh OUTDIR
 set -euo pipefail
 out=$1
+here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
 cd "$out"
 export MAGICK_THREAD_LIMIT=1
@@ -30,9 +32,37 @@ make alpha.png source-alpha.png
 make lzw.tif source.ppm -compress LZW
 make deflate.tiff source.ppm -compress Zip
 make deep.tif source.ppm -depth 16 -compress Zip
+# TIFF beyond Qt's reader: 12-bit RGB, grey, with alpha, planes stored apart (recompressed
+# by tiffcp), 16-bit CMYK, tiles of 12 bits, and a 12-bit picture that tiffset marks as CIE
+# L*a*b*, which neither reader takes.
+make deep12.tif source.ppm -depth 12
+make gray12.tif source.ppm -colorspace Gray -depth 12
+make alpha12.tif source-alpha.png -depth 12
+convert source.ppm -depth 12 -interlace Plane planar12-raw.tif
+tiffcp -c zip planar12-raw.tif planar12.tif
+convert planar12.tif -depth 8 PNG32:planar12.tif.ref.png
+make cmyk16.tif source.ppm -colorspace CMYK -depth 16
+make tiled12.tif source.ppm -depth 12 -define tiff:tile-geometry=64x64
+make tiled-planar12.tif source.ppm -depth 12 -interlace Plane -define tiff:tile-geometry=32x48
+cp deep12.tif lab12.tif
+tiffset -s 262 8 lab12.tif
+cp deep12.tif orient6-12.tif
+exiftool -q -n -Orientation=6 -overwrite_original orient6-12.tif
+convert orient6-12.tif -auto-orient -depth 8 PNG32:orient6-12.tif.ref.png
+# A layer compressed with zip, at 8 and 16 bits; the reference is ImageMagick's reading of
+# the layer itself.
+for depth in 8 16; do
+  convert source-alpha.png -depth $depth -compress Zip zip$depth.psd
+  convert "zip$depth.psd[1]" -depth 8 PNG32:zip$depth.psd.layer.png
+done
 make rgb.psd source.ppm -compress None
 make rgb-rle.psd source.ppm -compress RLE
 make alpha.psd source-alpha.png -compress RLE
+# ImageMagick writes the merged image unblended, though the format blends it against white
+# and ImageMagick's reader unblends it (wrapping around below zero): the reference is the
+# stored image unblended by ImageMagick, clamped at zero.
+convert -define psd:alpha-unblend=false 'alpha.psd[0]' -channel RGB -fx 'a==0 ? 0 : max(0, 1-(1-u)/a)' \
+  +channel -depth 8 PNG32:alpha.psd.unblended.png 2>/dev/null
 make gray.psd source.ppm -colorspace Gray -compress None
 make gray-rle.psd source.ppm -colorspace Gray -compress RLE
 make cmyk.psd source.ppm -colorspace CMYK -compress None
@@ -57,6 +87,17 @@ convert arithmetic.jpg -depth 8 PNG32:arithmetic.jpg.ref.png
 make still.gif source.ppm -colors 64
 make transparent.gif source-alpha.png -channel A -threshold 50% +channel -colors 64
 
+# Photographs held every way a camera can be held: the orientation field written by exiftool
+# into JPEG's Exif and into TIFF, the reference turned upright by ImageMagick.
+for o in 2 3 4 5 6 7 8; do
+  for picture in baseline.jpg lzw.tif; do
+    rotated=orient$o.${picture#*.}
+    cp "$picture" "$rotated"
+    exiftool -q -n -Orientation=$o -overwrite_original "$rotated"
+    convert "$rotated" -auto-orient -depth 8 "PNG32:$rotated.ref.png"
+  done
+done
+
 # Metafiles of a simple drawing, written by Inkscape, with Inkscape's own PNG of it as reference.
 cat > drawing.svg <<'SVG'
 <svg xmlns="http://www.w3.org/2000/svg" width="200" height="150" viewBox="0 0 200 150">
@@ -72,6 +113,10 @@ inkscape drawing.svg --export-type=emf --export-filename=drawing.emf >/dev/null 
 inkscape drawing.svg --export-type=png --export-background=white --export-background-opacity=1 \
   --export-filename=drawing.png >/dev/null 2>&1
 test -s drawing.wmf && test -s drawing.emf && test -s drawing.png
+
+# Photoshop documents with saved selections, merged transparency and layers, by GIMP.
+gimp-console -i -d -f -b - < "$here/make-gimp-fixtures.scm" >/dev/null 2>&1
+test -s matted16.psd.ref.png
 
 # libjpeg's own scaled decoding of the large picture, for the loader's scaled decodes.
 djpeg -scale 1/8 large.jpg > large-1of8.ppm

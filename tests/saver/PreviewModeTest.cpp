@@ -1,9 +1,9 @@
 // The saver run as a process in preview mode on a private X server, drawing into a window
 // that the test owns as a settings program would: what it draws, where, and when it ends.
+#include "../flash/SwfFixtures.h"
 #include "../package/HandBuiltFile.h"
 #include "../playback/TwoColourPicture.h"
 #include "ProcessRun.h"
-#include "../flash/SwfFixtures.h"
 #include "TestFiles.h"
 #include "TestWait.h"
 #include "TestXWindow.h"

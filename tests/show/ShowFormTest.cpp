@@ -3,9 +3,9 @@
 
 #include "saver/show/UnitMain.h"
 
+#include "LocalHttpServer.h"
 #include "ShowFixture.h"
 #include "TestFiles.h"
-#include "LocalHttpServer.h"
 #include "TestWait.h"
 
 #include "platform/picshow/TPicShow.h"

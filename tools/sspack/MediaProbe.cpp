@@ -11,8 +11,13 @@ QSize PictureSize(const QString& path)
 {
     // Most formats tell their size in their header; the others (PSD, metafiles) are
     // decoded by the system's own loader, which reports the size the picture declares.
-    const QSize declared = QImageReader(path).size();
-    return declared.isValid() ? declared : LoadPicture(path).PictureSize;
+    // Photographs are measured upright, as the loader turns them.
+    QImageReader reader(path);
+    const QSize declared = reader.size();
+    if (!declared.isValid()) {
+        return LoadPicture(path).PictureSize;
+    }
+    return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90) ? declared.transposed() : declared;
 }
 
 QSize SwfFrameSize(const QString& path)
