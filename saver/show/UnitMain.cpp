@@ -69,6 +69,8 @@ void TFormMain::FormCreate()
 {
     // Design settings of the controls.
     TimerPlayer->setSingleShot(false);
+    // A coarse timer may fire up to 5 % early; a picture's display time is never cut short.
+    TimerPlayer->setTimerType(Qt::PreciseTimer);
     connect(TimerPlayer, &QTimer::timeout, this, &TFormMain::TimerPlayerTimer);
     TimerCheck->setInterval(500);
     PanelBack->hide();

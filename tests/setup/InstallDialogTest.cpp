@@ -121,8 +121,12 @@ TEST(InstallDialog, YesShowsTheWizardAndItsCancelAsksBeforeEnding)
         beforeCancel = s;
         return s.pixelColor(cancel) != Qt::black;
     }));
+    // The exit question opens in the middle of the screen, over the wizard; the clicked
+    // button's own look changes at once, so only the middle tells that the question is there.
+    const QRect middle(QPoint(screen.width() / 2 - 100, screen.height() / 2 - 30), QSize(200, 60));
+    const auto questionShown = [&](const QImage& s) { return s.copy(middle) != beforeCancel.copy(middle); };
     input.Click(cancel);
-    ASSERT_TRUE(run.WaitForScreen([&](const QImage& s) { return s != beforeCancel; }));
+    ASSERT_TRUE(run.WaitForScreen(questionShown));
     input.Key("Escape");  // No
     input.Move(away);
     // The question goes and the wizard is as it was, still running.
@@ -130,7 +134,7 @@ TEST(InstallDialog, YesShowsTheWizardAndItsCancelAsksBeforeEnding)
     EXPECT_EQ(run.process.state(), QProcess::Running);
     // Cancel again and Yes: the setup ends, nothing installed, the licence gone.
     input.Click(cancel);
-    ASSERT_TRUE(run.WaitForScreen([&](const QImage& s) { return s != beforeCancel; }));
+    ASSERT_TRUE(run.WaitForScreen(questionShown));
     input.Key("Return");  // Yes
     ASSERT_TRUE(run.process.waitForFinished(15000));
     EXPECT_EQ(run.process.exitCode(), 0);

@@ -149,20 +149,25 @@ TEST_F(ShowProgram, PicturesInOrderThenAKeyEndsIt)
     x.SetScreenSaverTimeout(1);
     Start(MakePackage(), {"/s"});
 
+    // A change is seen at some screenshot; it happened after the screenshot before it.
     struct Seen {
         QRgb colour;
         qint64 atMs;
+        qint64 previousLookMs;
     };
     std::vector<Seen> seen;
     QElapsedTimer clock;
     clock.start();
+    qint64 previousLookMs = 0;
     const QPoint centre(400, 300);
     ASSERT_TRUE(testfiles::WaitUntil(
         [&] {
             const QRgb now = ScreenAt(centre);
+            const qint64 lookMs = clock.elapsed();
             for (const QRgb colour : {Red, Green, Blue})
                 if (Near(now, colour) && (seen.empty() || !Near(seen.back().colour, colour)))
-                    seen.push_back({colour, clock.elapsed()});
+                    seen.push_back({colour, lookMs, previousLookMs});
+            previousLookMs = lookMs;
             return seen.size() >= 4;
         },
         20000));
@@ -171,7 +176,9 @@ TEST_F(ShowProgram, PicturesInOrderThenAKeyEndsIt)
     EXPECT_TRUE(Near(seen[2].colour, Blue));
     EXPECT_TRUE(Near(seen[3].colour, Red));
     for (int i = 1; i < 4; ++i)
-        EXPECT_GE(seen[i].atMs - seen[i - 1].atMs, 900) << "picture " << i << " replaced its predecessor too early";
+        // The longest the predecessor can have stood: from just after the look before it
+        // appeared to the look that saw its successor.
+        EXPECT_GE(seen[i].atMs - seen[i - 1].previousLookMs, 900) << "picture " << i << " replaced its predecessor too early";
 
     // More than a second without input, and the server's screen saver has not come on.
     EXPECT_FALSE(x.IsScreenSaverActive());
