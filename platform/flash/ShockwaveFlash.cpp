@@ -1,6 +1,9 @@
 #include "platform/flash/ShockwaveFlash.h"
 
+#include "platform/flash/SwfAudioMixer.h"
+#include "platform/flash/SwfAudioOutput.h"
 #include "platform/flash/SwfMovieReader.h"
+#include "platform/flash/SwfSoundDriver.h"
 #include "platform/graphics/WinColor.h"
 
 #include <QContextMenuEvent>
@@ -22,15 +25,23 @@ TShockwaveFlash::TShockwaveFlash(QWidget* parent) : QWidget(parent)
 {
     m_frameTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_frameTimer, &QTimer::timeout, this, &TShockwaveFlash::FrameTimerTimeout);
+    m_audio = new SwfAudioOutput(this);
+    connect(m_audio, &SwfAudioOutput::Stepped, this, &TShockwaveFlash::SoundStepped);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-TShockwaveFlash::~TShockwaveFlash() = default;
+TShockwaveFlash::~TShockwaveFlash()
+{
+    m_audio->Stop();
+}
 
 void TShockwaveFlash::SetMovie(const QString& path)
 {
     m_frameTimer.stop();
+    m_audio->Stop();
+    m_soundDriver.reset();
     m_player.reset();
+    m_mixer.reset();
     m_movie.reset();
     m_error.clear();
     m_moviePath = path;
@@ -47,7 +58,12 @@ void TShockwaveFlash::SetMovie(const QString& path)
         return;
     }
     m_movie = std::make_shared<const swf::Movie>(std::move(*movie));
-    m_player = std::make_unique<swf::Player>(m_movie);
+    m_mixer = std::make_unique<swf::AudioMixer>(m_movie);
+    m_mixer->SetMuted(m_soundMuted);
+    m_mixer->SetVolume(m_soundVolume);
+    m_player = std::make_unique<swf::Player>(m_movie, m_mixer.get());
+    if (m_movie->HasSound())
+        m_soundDriver = std::make_unique<swf::SoundDriver>(*m_player, *m_mixer, m_movie->frameRate);
     const double rate = std::clamp(m_movie->frameRate, kMinFrameRate, kMaxFrameRate);
     m_frameTimer.setInterval(static_cast<int>(std::lround(1000.0 / rate)));
     update();
@@ -59,14 +75,50 @@ void TShockwaveFlash::Play()
     if (!m_player)
         return;
     m_player->SetPlaying(true);
-    m_frameTimer.start();
+    if (m_soundDriver)
+        m_audio->Start(m_soundDriver.get());
+    else
+        m_frameTimer.start();
 }
 
 void TShockwaveFlash::Stop()
 {
     m_frameTimer.stop();
+    m_audio->Stop();
+    if (m_mixer)
+        m_mixer->StopAll();
     if (m_player)
         m_player->SetPlaying(false);
+}
+
+bool TShockwaveFlash::IsPlaying() const
+{
+    return m_frameTimer.isActive() || m_audio->IsRunning();
+}
+
+void TShockwaveFlash::SetSoundMuted(bool muted)
+{
+    m_soundMuted = muted;
+    if (m_mixer)
+        m_mixer->SetMuted(muted);
+}
+
+void TShockwaveFlash::SetSoundVolume(double volume)
+{
+    m_soundVolume = std::clamp(volume, 0.0, 1.0);
+    if (m_mixer)
+        m_mixer->SetVolume(m_soundVolume);
+}
+
+void TShockwaveFlash::SoundStepped(int framesEntered, bool pictureChanged)
+{
+    Q_UNUSED(framesEntered);
+    if (!m_player)
+        return;
+    // Frames entered between two pulls are passed over without being drawn.
+    if (pictureChanged)
+        update();
+    emit FrameEntered(CurrentFrame());
 }
 
 void TShockwaveFlash::GotoFrame(int frame)

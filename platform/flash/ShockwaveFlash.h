@@ -1,13 +1,21 @@
 #pragma once
 // TShockwaveFlash: the Flash control of the show and the preview, a widget that plays a
 // SWF movie with our own player. It offers the members the engine uses: Movie, Play,
-// Stop, GotoFrame, CurrentFrame, Menu, BackgroundColor and OnReadyStateChange.
+// Stop, GotoFrame, CurrentFrame, Menu, BackgroundColor and OnReadyStateChange, and a mute
+// and volume for the movie's sound. A movie with sound is timed by its sound clock (see
+// SwfSoundDriver), a silent one by a timer at its frame rate.
 #include "platform/flash/SwfRenderer.h"
 
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+
+namespace swf {
+class AudioMixer;
+class SoundDriver;
+}  // namespace swf
+class SwfAudioOutput;
 
 class TShockwaveFlash : public QWidget {
     Q_OBJECT
@@ -29,10 +37,11 @@ public:
     void SetMovie(const QString& path);
     QString Movie() const { return m_moviePath; }
 
-    // Starts or resumes the movie's clock at the movie's frame rate; Stop freezes it.
+    // Starts or resumes the movie's clock at the movie's frame rate; Stop freezes it and
+    // silences every sound.
     void Play();
     void Stop();
-    bool IsPlaying() const { return m_frameTimer.isActive(); }
+    bool IsPlaying() const;
     // Moves the main timeline to `frame` (0-based, clamped to the movie).
     void GotoFrame(int frame);
     // The main timeline's frame, 0-based: it grows while the movie plays and goes back to
@@ -52,6 +61,14 @@ public:
     void SetBackgroundColor(int color);
     int BackgroundColor() const { return m_backgroundColor; }
 
+    // The movie's sound: muted or not, and its volume 0..1; both last across movies.
+    void SetSoundMuted(bool muted);
+    bool SoundMuted() const { return m_soundMuted; }
+    void SetSoundVolume(double volume);
+    // The mixer of the loaded movie's sound, none without a movie: it starts event sounds
+    // by id for callers outside the timeline (button sounds).
+    swf::AudioMixer* SoundMixer() const { return m_mixer.get(); }
+
 signals:
     void OnReadyStateChange(int newState);
     // After every tick of the movie clock, with the main timeline's frame then.
@@ -63,12 +80,18 @@ protected:
 
 private:
     void FrameTimerTimeout();
+    void SoundStepped(int framesEntered, bool pictureChanged);
     void SetReadyState(int state);
     QColor StageColor() const;
 
     QString m_moviePath;
     std::shared_ptr<const swf::Movie> m_movie;
+    std::unique_ptr<swf::AudioMixer> m_mixer;  // outlives the player, which reports to it
     std::unique_ptr<swf::Player> m_player;
+    std::unique_ptr<swf::SoundDriver> m_soundDriver;  // movies with sound only
+    SwfAudioOutput* m_audio = nullptr;
+    bool m_soundMuted = false;
+    double m_soundVolume = 1.0;
     swf::Renderer m_renderer;
     QTimer m_frameTimer;
     int m_readyState = kReadyStateLoading;

@@ -24,5 +24,14 @@ inline constexpr int kMaxActionsPerTick = 10000;
 inline constexpr int kMaxGotoChain = 64;
 // Frames in one timeline.
 inline constexpr int kMaxFrames = 1 << 20;
+// Event sounds of a movie together, decoded (16-bit samples at their own rate): about six
+// minutes of 44.1 kHz stereo. Sounds past the cap stay silent.
+inline constexpr std::int64_t kMaxMovieSoundBytes = 64LL * 1024 * 1024;
+// Event sounds playing at once; a start beyond this is not played.
+inline constexpr int kMaxPlayingSounds = 32;
+// Sound streams playing at once (the main timeline's and sprites').
+inline constexpr int kMaxPlayingStreams = 8;
+// Decoded stream sound waiting to be played, per stream, in seconds at 44.1 kHz stereo.
+inline constexpr int kMaxStreamQueueSeconds = 10;
 
 }  // namespace swf

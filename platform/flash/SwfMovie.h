@@ -4,6 +4,7 @@
 // movie is immutable once read; playing state lives in the player.
 #include "platform/flash/SwfColorTransform.h"
 #include "platform/flash/SwfShape.h"
+#include "platform/flash/SwfSound.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -51,7 +52,8 @@ struct BackgroundCommand {
     QColor color;
 };
 
-using FrameCommand = std::variant<PlaceCommand, RemoveCommand, ActionList, BackgroundCommand>;
+using FrameCommand = std::variant<PlaceCommand, RemoveCommand, ActionList, BackgroundCommand, StartSoundCommand,
+                                  StreamBlockCommand>;
 
 struct Timeline {
     std::vector<std::vector<FrameCommand>> frames;
@@ -131,6 +133,15 @@ struct Movie {
     // The key a reference by id made at draw time means while the main timeline shows
     // `frame` (bitmap fills refer to bitmaps by id, and writers redefine those ids).
     CharacterKey KeyAt(CharacterKey id, int frame) const;
+
+    // Event sounds by id (the definition read last for an id defined again), and the
+    // names that SymbolClass and ExportAssets give them (StartSound2 starts by name).
+    std::map<std::uint16_t, std::shared_ptr<const EventSound>> sounds;
+    std::map<QByteArray, std::uint16_t> soundNames;
+    bool HasSound() const { return !sounds.empty() || hasSoundStream; }
+    bool hasSoundStream = false;  // some timeline has stream blocks
+    std::shared_ptr<const EventSound> FindSound(std::uint16_t id) const;
+    std::shared_ptr<const EventSound> FindSoundByName(const QByteArray& name) const;
 };
 
 }  // namespace swf

@@ -7,6 +7,7 @@
 #include "platform/flash/SwfLimits.h"
 #include "platform/flash/SwfMorphReader.h"
 #include "platform/flash/SwfShapeReader.h"
+#include "platform/flash/SwfSoundReader.h"
 #include "platform/flash/SwfTextReader.h"
 
 #include <QFile>
@@ -32,6 +33,14 @@ enum TagCode {
     kFrameLabel = 43,
     kPlaceObject3 = 70,
     kDefineShape4 = 83,
+    kDefineSound = 14,
+    kStartSound = 15,
+    kSoundStreamHead = 18,
+    kSoundStreamBlock = 19,
+    kSoundStreamHead2 = 45,
+    kExportAssets = 56,
+    kSymbolClass = 76,
+    kStartSound2 = 89,
 };
 
 const QHash<int, QString>& TagNames()
@@ -139,6 +148,7 @@ public:
         // Commands after the last ShowFrame are shown only by a movie that has no frame.
         if (timeline.frames.empty())
             timeline.frames.push_back(std::move(pending));
+        m_streamFormats.erase(&timeline);  // a later sprite may be read at the same address
         return true;
     }
 
@@ -310,10 +320,71 @@ private:
             Define(id, ReadEditText(body, version));
             break;
         }
+        case kDefineSound:
+        case kStartSound:
+        case kStartSound2:
+        case kSoundStreamHead:
+        case kSoundStreamHead2:
+        case kSoundStreamBlock:
+        case kExportAssets:
+        case kSymbolClass:
+            ReadSoundTag(code, body, timeline, pending);
+            break;
         default:
             break;  // not drawn: skipped by its length
         }
         return true;
+    }
+
+    // Sound tags: a tag cut short is dropped; the movie plays on without it.
+    void ReadSoundTag(int code, BitReader& body, const Timeline& timeline, std::vector<FrameCommand>& pending)
+    {
+        switch (code) {
+        case kDefineSound:
+            if (auto sound = ReadDefineSound(body))
+                m_movie.sounds[sound->id] = std::make_shared<const EventSound>(std::move(*sound));
+            break;
+        case kStartSound:
+        case kStartSound2: {
+            StartSoundCommand start;
+            if (code == kStartSound)
+                start.sound = m_movie.FindSound(body.U16());
+            else
+                start.className = body.String();
+            start.info = ReadSoundInfo(body);
+            if (!body.Failed())
+                pending.emplace_back(std::move(start));
+            break;
+        }
+        case kSoundStreamHead:
+        case kSoundStreamHead2:
+            if (auto format = ReadStreamHead(body))
+                m_streamFormats[&timeline] = *format;
+            break;
+        case kSoundStreamBlock: {
+            const auto format = m_streamFormats.find(&timeline);
+            if (format == m_streamFormats.end())
+                break;  // a block without a head has no format to play it in
+            if (auto block = ReadStreamBlock(body, format->second)) {
+                pending.emplace_back(std::move(*block));
+                m_movie.hasSoundStream = true;
+            }
+            break;
+        }
+        case kExportAssets:
+        case kSymbolClass: {
+            const int count = body.U16();
+            for (int i = 0; i < count && !body.Failed(); ++i) {
+                const std::uint16_t id = body.U16();
+                const QByteArray name = body.String();
+                if (!body.Failed())
+                    m_movie.soundNames[name] = id;
+            }
+            break;
+        }
+        default:
+            break;
+        }
     }
 
     Movie& m_movie;
@@ -326,6 +397,7 @@ private:
     int m_mainFrame = 0;
     CharacterKey m_nextKey = 0x10000;
     std::int64_t m_bitmapPixels = 0;
+    std::map<const Timeline*, SoundFormat> m_streamFormats;  // the stream head of each timeline
 };
 
 }  // namespace
@@ -351,6 +423,18 @@ CharacterKey Movie::KeyAt(CharacterKey id, int frame) const
         if (definedIn <= frame)
             key = definition;
     return key;
+}
+
+std::shared_ptr<const EventSound> Movie::FindSound(std::uint16_t id) const
+{
+    const auto found = sounds.find(id);
+    return found == sounds.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<const EventSound> Movie::FindSoundByName(const QByteArray& name) const
+{
+    const auto found = soundNames.find(name);
+    return found == soundNames.end() ? nullptr : FindSound(found->second);
 }
 
 std::optional<Movie> ReadMovie(const QByteArray& file, QString* error, std::vector<TagInfo>* tags)

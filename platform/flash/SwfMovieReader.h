@@ -1,6 +1,6 @@
 #pragma once
 // Reads a whole SWF movie: the container, then every tag through the bounds-checked
-// reader. Tags the player does not use (sound, video, buttons, ActionScript 3, ...) are
+// reader. Tags the player does not use (video, buttons, ActionScript 3, ...) are
 // skipped by their length; a file that ends early keeps the frames read before the end.
 #include "platform/flash/SwfMovie.h"
 

@@ -6,8 +6,8 @@
 
 namespace swf {
 
-Player::Player(std::shared_ptr<const Movie> movie)
-    : m_movie(std::move(movie)), m_root(std::make_shared<TimelineState>()), m_background(m_movie->background)
+Player::Player(std::shared_ptr<const Movie> movie, SoundListener* sound)
+    : m_movie(std::move(movie)), m_sound(sound), m_root(std::make_shared<TimelineState>()), m_background(m_movie->background)
 {
     m_root->timeline = &m_movie->timeline;
     EnterFrame(*m_root, m_root, 0, 0);
@@ -73,6 +73,19 @@ void Player::EnterFrame(TimelineState& state, const std::shared_ptr<TimelineStat
         for (const FrameCommand& command : frames[f])
             Apply(state, command, nesting, f == frame, owner);
     state.frame = frame;
+    NotifySound(owner, frame);
+}
+
+void Player::NotifySound(const std::shared_ptr<TimelineState>& owner, int frame)
+{
+    if (!m_sound || !owner)
+        return;
+    for (const FrameCommand& command : owner->timeline->frames[frame]) {
+        if (const auto* start = std::get_if<StartSoundCommand>(&command))
+            m_sound->StartSound(*start);
+        else if (const auto* block = std::get_if<StreamBlockCommand>(&command))
+            m_sound->StreamBlock(owner, frame, *block);
+    }
 }
 
 void Player::Apply(TimelineState& state, const FrameCommand& command, int nesting, bool runActions,

@@ -42,9 +42,21 @@ struct TimelineState {
     std::map<int, DisplayObject> displayList;  // by depth
 };
 
+// Hears the sound commands of the frames that timelines enter. Like actions, only the frame
+// a step lands on counts: frames passed over by a go-to start no sound.
+class SoundListener {
+public:
+    virtual ~SoundListener() = default;
+    virtual void StartSound(const StartSoundCommand& command) = 0;
+    // A stream block of `timeline` (the main timeline or a sprite's) in its frame `frame`.
+    virtual void StreamBlock(const std::shared_ptr<TimelineState>& timeline, int frame,
+                             const StreamBlockCommand& block) = 0;
+};
+
 class Player {
 public:
-    explicit Player(std::shared_ptr<const Movie> movie);
+    // `sound`, when given, must outlive the player; it hears the first frame too.
+    explicit Player(std::shared_ptr<const Movie> movie, SoundListener* sound = nullptr);
 
     const Movie& GetMovie() const { return *m_movie; }
     const std::shared_ptr<const Movie>& MoviePointer() const { return m_movie; }
@@ -80,8 +92,10 @@ private:
     void Advance(const std::shared_ptr<TimelineState>& state, int nesting);
     void RunActions();
     void Jump(const std::shared_ptr<TimelineState>& state, int frame, int nesting);
+    void NotifySound(const std::shared_ptr<TimelineState>& owner, int frame);
 
     std::shared_ptr<const Movie> m_movie;
+    SoundListener* m_sound = nullptr;
     std::shared_ptr<TimelineState> m_root;
     QColor m_background;
     std::deque<PendingActions> m_pending;

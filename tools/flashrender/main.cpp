@@ -3,13 +3,18 @@
 //       header and the main timeline's tags as JSON
 //   flashrender FILE.swf --frame N [--size WxH] --out FILE.png
 //       frame N (0-based, as CurrentFrame counts) as a PNG; the stage size by default
+//   flashrender FILE.swf --audio OUT.wav [--seconds N]
+//       the movie's soundtrack as a 44.1 kHz stereo 16-bit WAV: one pass through the main
+//       timeline, or at most N seconds; prints the length and the frames entered as JSON
 #include "platform/flash/SwfFrameImage.h"
 #include "platform/flash/SwfHeader.h"
 #include "platform/flash/SwfMovieReader.h"
+#include "platform/flash/SwfSoundtrack.h"
 #include "platform/system/HeadlessDisplay.h"
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QSaveFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -83,6 +88,41 @@ int RenderFrame(const QString& path, const QString& frameText, const QString& si
     return 0;
 }
 
+int WriteAudio(const QString& path, const QString& out, const QString& secondsText)
+{
+    double seconds = 0;
+    if (!secondsText.isEmpty()) {
+        bool ok = false;
+        seconds = secondsText.toDouble(&ok);
+        if (!ok || !(seconds > 0))
+            return Fail(QStringLiteral("--seconds needs a number above 0, not \"%1\"").arg(secondsText));
+    }
+    QString error;
+    auto loaded = swf::LoadMovie(path, &error);
+    if (!loaded)
+        return Fail(error);
+    const auto movie = std::make_shared<const swf::Movie>(std::move(*loaded));
+    QSaveFile file(out);
+    if (!file.open(QIODevice::WriteOnly))
+        return Fail(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
+    swf::SoundtrackSummary summary;
+    if (!swf::WriteSoundtrackWav(movie, seconds, file, &summary) || !file.commit())
+        return Fail(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
+    QJsonArray frameStarts;
+    for (std::int64_t at : summary.frameAt)
+        frameStarts.append(static_cast<qint64>(at));
+    const QJsonObject info{
+        {"sampleRate", 44100},
+        {"channels", 2},
+        {"frames", static_cast<qint64>(summary.frames)},
+        {"seconds", summary.frames / 44100.0},
+        {"movieFrames", static_cast<qint64>(summary.frameAt.size())},
+        {"frameStarts", frameStarts},
+    };
+    std::fputs(QJsonDocument(info).toJson().constData(), stdout);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -97,13 +137,17 @@ int main(int argc, char** argv)
     parser.addOption({"frame", "Render frame N (0-based).", "N"});
     parser.addOption({"size", "Image size WIDTHxHEIGHT (the stage size by default).", "WxH"});
     parser.addOption({"out", "The PNG file to write.", "FILE"});
+    parser.addOption({"audio", "Write the soundtrack as a WAV file.", "FILE"});
+    parser.addOption({"seconds", "With --audio: at most N seconds.", "N"});
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         return Fail("give exactly one SWF file (see --help)");
     const QString path = parser.positionalArguments().front();
     if (parser.isSet("info"))
         return PrintInfo(path);
+    if (parser.isSet("audio"))
+        return WriteAudio(path, parser.value("audio"), parser.value("seconds"));
     if (parser.isSet("frame") && parser.isSet("out"))
         return RenderFrame(path, parser.value("frame"), parser.value("size"), parser.value("out"));
-    return Fail("give --info, or --frame N --out FILE.png (see --help)");
+    return Fail("give --info, --frame N --out FILE.png, or --audio FILE.wav (see --help)");
 }
