@@ -159,6 +159,9 @@ void TFormMain::CreateMediaControls()
             FlashControl->SetMenu(false);
             FlashControl->lower();
             FlashControl->SetBackgroundColor(0);
+            // A Flash movie's sound is a movie's sound: "Mute sound" of movies silences it.
+            // The background music plays on, and the movie's sound mixes over it.
+            FlashControl->SetSoundMuted(SaverFile->MovieMute);
         } else {
             // The Flash player is part of this program: without it the installation is broken.
             QMessageBox::critical(nullptr, AnsiToText(SaverFile->Title),

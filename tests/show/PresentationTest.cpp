@@ -10,6 +10,7 @@
 #include "TestWait.h"
 
 #include "platform/flash/ShockwaveFlash.h"
+#include "platform/flash/SwfAudioMixer.h"
 #include "platform/media/TRealAudio.h"
 #include "platform/media/TWindowsMediaPlayer.h"
 #include "platform/picshow/TPicShow.h"
@@ -127,6 +128,27 @@ TEST_F(Presentations, FlashMoviesWithAutoFlipEachPlayToTheirEnd)
     EXPECT_FALSE(form->FlashControl->IsPlaying());
     EXPECT_EQ(form->Presentation()->Flash()->LastFlashFrame, 0);
     EXPECT_TRUE(form->PicShow->isVisible());
+}
+
+// A Flash movie with a soundtrack is silenced by the movies' "Mute sound" and plays with its
+// sound otherwise; either way its sound clock carries it to its end, and the next item follows.
+TEST_F(Presentations, FlashSoundFollowsTheMovieMute)
+{
+    const QString movie = showmedia::MakeSwfWithTone(Folder, "tone.swf", "red", 120, 90, 10, 10, 440);
+    for (const bool mute : {true, false}) {
+        Package->MediaItems.Clear();
+        Steps.clear();
+        Package->AutoFlip = true;
+        Package->MovieMute = mute;
+        AddFlash(movie, 120, 90);
+        AddPicture(qRgb(0, 255, 0));
+        auto form = Start();
+        ASSERT_TRUE(WaitForSteps(2)) << "mute " << mute;
+        EXPECT_EQ(form->FlashControl->SoundMuted(), mute);
+        ASSERT_NE(form->FlashControl->SoundMixer(), nullptr);
+        EXPECT_EQ(form->FlashControl->SoundMixer()->Muted(), mute);
+        EXPECT_GE(Steps[1].AtMs - Steps[0].AtMs, 700) << "the movie ended before its sound had played";
+    }
 }
 
 // A movie of one frame never grows its frame number: with AutoFlip it ends at the first

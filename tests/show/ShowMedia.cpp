@@ -36,6 +36,15 @@ QString MakeSwf(const QString& folder, const QString& name, const QString& colou
                                      QString::number(frames), "-c:v", "mjpeg", "-q:v", "2"});
 }
 
+QString MakeSwfWithTone(const QString& folder, const QString& name, const QString& colour, int width, int height,
+                        int rate, int frames, int frequency)
+{
+    return Run(folder + "/" + name,
+               {"-f", "lavfi", "-i", Colour(colour, width, height, rate, 60), "-f", "lavfi", "-i",
+                Sine(frequency, double(frames) / rate), "-frames:v", QString::number(frames), "-c:v", "mjpeg", "-q:v",
+                "2", "-c:a", "libmp3lame", "-f", "swf"});
+}
+
 QString MakeMovie(const QString& folder, const QString& name, const QString& colour, int width, int height,
                   double seconds)
 {

@@ -9,6 +9,9 @@ namespace showmedia {
 // `colour` is an ffmpeg colour name or 0xRRGGBB. Each fails the current test when ffmpeg fails.
 QString MakeSwf(const QString& folder, const QString& name, const QString& colour, int width, int height, int rate,
                 int frames);
+// The same with an MP3 soundtrack: a tone of `frequency` Hz as long as the frames.
+QString MakeSwfWithTone(const QString& folder, const QString& name, const QString& colour, int width, int height,
+                        int rate, int frames, int frequency);
 QString MakeMovie(const QString& folder, const QString& name, const QString& colour, int width, int height,
                   double seconds);
 QString MakeRealClip(const QString& folder, const QString& name, const QString& colour, int width, int height,
