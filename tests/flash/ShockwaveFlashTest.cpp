@@ -3,14 +3,17 @@
 // and the start-up probe, which must fail cleanly in a program without widgets.
 #include "platform/flash/FlashProbe.h"
 #include "platform/flash/ShockwaveFlash.h"
+#include "platform/flash/SwfAudioMixer.h"
 
 #include "ProcessRun.h"
 #include "SwfBuilder.h"
 #include "SwfFixtures.h"
+#include "SwfSoundBuilder.h"
 #include "TestFiles.h"
 #include "TestWait.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QSignalSpy>
@@ -125,6 +128,51 @@ TEST(ShockwaveFlash, StopFreezesAndGotoFrameRewinds)
     EXPECT_EQ(flash.CurrentFrame(), 4);
     flash.GotoFrame(-3);
     EXPECT_EQ(flash.CurrentFrame(), 0);
+}
+
+// A movie with sound runs by its sound clock (here without a sound device, by the monotonic
+// clock that stands in for it): at its frame rate, never faster. Stop silences every sound
+// and freezes the movie; the mute set before loading holds for the movie loaded.
+TEST(ShockwaveFlash, MovieWithSoundPlaysByTheSoundClockAndStopSilences)
+{
+    constexpr int kRate = 20;
+    SoundInfoSpec looping;
+    looping.loops = 1000;
+    QByteArray tags = DefineSound(1, {}, 4410, Samples16(std::vector<std::int16_t>(4410, 1000))) +
+                      StartSound(1, looping);
+    for (int i = 0; i < 8; ++i)
+        tags += ShowFrame();
+    TShockwaveFlash flash;
+    flash.SetSoundMuted(true);
+    flash.SetMovie(WriteMovie(Movie(64, 48, kRate, tags)));
+    ASSERT_EQ(flash.ReadyState(), TShockwaveFlash::kReadyStateComplete);
+    ASSERT_NE(flash.SoundMixer(), nullptr);
+    EXPECT_TRUE(flash.SoundMixer()->Muted());
+
+    QSignalSpy entered(&flash, &TShockwaveFlash::FrameEntered);
+    QElapsedTimer clock;
+    clock.start();
+    flash.Play();
+    EXPECT_TRUE(flash.IsPlaying());
+    ASSERT_TRUE(testfiles::WaitUntil([&] { return flash.CurrentFrame() >= 5; }, 5000));
+    EXPECT_GE(clock.elapsed(), 5 * 1000 / kRate - 20) << "faster than the frame rate";
+    EXPECT_EQ(flash.SoundMixer()->PlayingSounds(), 1);
+
+    flash.Stop();
+    EXPECT_FALSE(flash.IsPlaying());
+    EXPECT_EQ(flash.SoundMixer()->PlayingSounds(), 0);
+    const int frame = flash.CurrentFrame();
+    entered.clear();
+    bool later = false;
+    QTimer::singleShot(4 * 1000 / kRate, [&] { later = true; });
+    ASSERT_TRUE(testfiles::WaitUntil([&] { return later; }));
+    EXPECT_EQ(entered.count(), 0);
+    EXPECT_EQ(flash.CurrentFrame(), frame);
+
+    flash.Play();
+    ASSERT_TRUE(testfiles::WaitUntil([&] { return flash.CurrentFrame() != frame; }, 5000));
+    flash.SetSoundMuted(false);
+    EXPECT_FALSE(flash.SoundMixer()->Muted());
 }
 
 TEST(ShockwaveFlash, DrawsTheStageCentredOnTheBackgroundColour)

@@ -1,13 +1,17 @@
 // libFuzzer target for the SWF reader: the container, every tag reader, a few frames of
-// the timeline with its actions, and drawing into a small image.
+// the timeline with its actions driven by the sound clock (so event sounds and stream
+// blocks are decoded and mixed), and drawing into a small image.
+#include "platform/flash/SwfAudioMixer.h"
 #include "platform/flash/SwfFrameImage.h"
 #include "platform/flash/SwfHeader.h"
 #include "platform/flash/SwfMovieReader.h"
 #include "platform/flash/SwfPlayer.h"
 #include "platform/flash/SwfRenderer.h"
+#include "platform/flash/SwfSoundDriver.h"
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -29,14 +33,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     if (!movie)
         return 0;
     auto shared = std::make_shared<const swf::Movie>(std::move(*movie));
-    swf::Player player(shared);
+    swf::AudioMixer mixer(shared);
+    swf::Player player(shared, &mixer);
+    swf::SoundDriver driver(player, mixer, shared->frameRate);
     swf::Renderer renderer;
     QImage image(48, 32, QImage::Format_ARGB32_Premultiplied);
+    std::vector<std::int16_t> sound;
     for (int frame = 0; frame < 4; ++frame) {
         QPainter painter(&image);
         renderer.Render(painter, player, QRectF(image.rect()));
         painter.end();
-        player.Tick();
+        // Mixes up to the next frame's start (a second at most), then enters it.
+        const auto toNext = static_cast<int>(
+            std::clamp<std::int64_t>(driver.NextFrameAt() - driver.Position(), 0, swf::AudioMixer::kRate));
+        sound.resize(std::size_t(toNext) * 2);
+        driver.Advance(sound.data(), toNext);
+        driver.EnterDueFrame();
     }
     player.GotoFrame(0);
     return 0;
