@@ -109,7 +109,8 @@ bool AudioMixer::Start(const std::shared_ptr<const EventSound>& sound, const Sou
     auto voice = std::make_unique<Voice>();
     voice->sound = sound.get();
     voice->begin = std::min(toFrames(info.inPoint44), frames);
-    voice->end = info.hasOutPoint ? std::min(toFrames(info.outPoint44), frames) : frames;
+    // The out point names the last sample played.
+    voice->end = info.hasOutPoint ? std::min(toFrames(info.outPoint44) + 1, frames) : frames;
     if (voice->begin >= voice->end)
         return false;
     voice->pcm = std::move(pcm);

@@ -135,7 +135,8 @@ struct Movie {
     CharacterKey KeyAt(CharacterKey id, int frame) const;
 
     // Event sounds by id (the definition read last for an id defined again), and the
-    // names that SymbolClass and ExportAssets give them (StartSound2 starts by name).
+    // names that SymbolClass and ExportAssets give to characters (StartSound2 starts a
+    // sound by such a name).
     std::map<std::uint16_t, std::shared_ptr<const EventSound>> sounds;
     std::map<QByteArray, std::uint16_t> soundNames;
     bool HasSound() const { return !sounds.empty() || hasSoundStream; }

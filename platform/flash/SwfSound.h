@@ -51,7 +51,7 @@ struct SoundInfo {
     bool syncStop = false;        // stop every instance of the sound instead of starting it
     bool syncNoMultiple = false;  // do not start it while it is already playing
     std::uint32_t inPoint44 = 0;  // samples at 44.1 kHz skipped at the start
-    std::uint32_t outPoint44 = 0; // samples at 44.1 kHz after which it ends; 0: none
+    std::uint32_t outPoint44 = 0; // the last sample played, in samples at 44.1 kHz
     bool hasOutPoint = false;
     int loops = 1;                // plays this many times, at least once
     std::vector<SoundEnvelopePoint> envelope;
