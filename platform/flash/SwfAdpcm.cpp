@@ -1,7 +1,5 @@
 #include "platform/flash/SwfAdpcm.h"
 
-#include "platform/flash/SwfBitReader.h"
-
 #include <algorithm>
 
 namespace swf {
@@ -23,6 +21,34 @@ constexpr int kIndexShift3[] = {-1, -1, 2, 4};
 constexpr int kIndexShift4[] = {-1, -1, -1, -1, 2, 4, 6, 8};
 constexpr int kIndexShift5[] = {-1, -1, -1, -1, -1, -1, -1, -1, 1, 2, 4, 6, 8, 10, 13, 16};
 constexpr const int* kIndexShifts[] = {kIndexShift2, kIndexShift3, kIndexShift4, kIndexShift5};
+
+// Reads bit fields of up to 16 bits, most significant bit first; past the end it reads
+// zeros (the caller counts the bits it may read).
+class CodeReader {
+public:
+    explicit CodeReader(const QByteArray& data)
+        : m_data(reinterpret_cast<const std::uint8_t*>(data.constData())), m_size(data.size())
+    {
+    }
+
+    std::uint32_t Read(int count)
+    {
+        const std::int64_t byte = m_bit >> 3;
+        std::uint32_t window = 0;
+        for (int i = 0; i < 3; ++i)
+            window = (window << 8) | (byte + i < m_size ? m_data[byte + i] : 0u);
+        const int shift = 24 - static_cast<int>(m_bit & 7) - count;
+        m_bit += count;
+        return (window >> shift) & ((1u << count) - 1);
+    }
+
+    int ReadSigned16() { return static_cast<std::int16_t>(Read(16)); }
+
+private:
+    const std::uint8_t* m_data;
+    std::int64_t m_size;
+    std::int64_t m_bit = 0;
+};
 
 struct ChannelState {
     int sample = 0;
@@ -49,26 +75,27 @@ void Step(ChannelState& state, std::uint32_t code, int bits)
 
 void DecodeAdpcm(const QByteArray& data, bool stereo, std::int64_t maxSamples, std::vector<std::int16_t>& out)
 {
-    BitReader reader(data);
-    const int bits = static_cast<int>(reader.UBits(2)) + 2;
+    CodeReader reader(data);
+    const int bits = static_cast<int>(reader.Read(2)) + 2;
     const int channels = stereo ? 2 : 1;
     const std::int64_t headerBits = 22 * channels;
     const std::int64_t sampleBits = std::int64_t(bits) * channels;
     // Bits left after the code size, counted here so that a packet cut short ends cleanly.
     std::int64_t remaining = std::int64_t(data.size()) * 8 - 2;
     std::int64_t decoded = 0;
+    out.reserve(out.size() + std::size_t(std::clamp<std::int64_t>(remaining / sampleBits + 1, 0, maxSamples) * channels));
     ChannelState states[2];
     while (remaining >= headerBits && decoded < maxSamples) {
         for (int c = 0; c < channels; ++c) {
-            states[c].sample = reader.SBits(16);
-            states[c].index = static_cast<int>(reader.UBits(6));
+            states[c].sample = reader.ReadSigned16();
+            states[c].index = static_cast<int>(reader.Read(6));
             out.push_back(static_cast<std::int16_t>(states[c].sample));
         }
         remaining -= headerBits;
         ++decoded;
         for (int i = 1; i < kPacketSamples && remaining >= sampleBits && decoded < maxSamples; ++i) {
             for (int c = 0; c < channels; ++c) {
-                Step(states[c], reader.UBits(bits), bits);
+                Step(states[c], reader.Read(bits), bits);
                 out.push_back(static_cast<std::int16_t>(states[c].sample));
             }
             remaining -= sampleBits;
