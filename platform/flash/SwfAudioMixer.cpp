@@ -57,7 +57,8 @@ struct AudioMixer::Stream {
     }
 };
 
-AudioMixer::AudioMixer(std::shared_ptr<const Movie> movie) : m_movie(std::move(movie))
+AudioMixer::AudioMixer(std::shared_ptr<const Movie> movie, std::int64_t maxDecodedBytes)
+    : m_movie(std::move(movie)), m_maxDecodedBytes(maxDecodedBytes)
 {
     for (const auto& [id, sound] : m_movie->sounds)
         Decoded(sound);
@@ -70,7 +71,7 @@ std::shared_ptr<const Pcm> AudioMixer::Decoded(const std::shared_ptr<const Event
     const auto found = m_decoded.find(sound.get());
     if (found != m_decoded.end())
         return found->second;
-    auto pcm = std::make_shared<const Pcm>(DecodeEventSound(*sound, kMaxMovieSoundBytes - m_decodedBytes));
+    auto pcm = std::make_shared<const Pcm>(DecodeEventSound(*sound, m_maxDecodedBytes - m_decodedBytes));
     m_decodedBytes += pcm->Bytes();
     m_decoded.emplace(sound.get(), pcm);
     return pcm;

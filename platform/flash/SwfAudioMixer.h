@@ -3,6 +3,7 @@
 // 16-bit samples. It listens to the player for the sound commands of the frames entered
 // and is pulled for samples; it knows nothing of time, so the same calls always give the
 // same samples (the control drives it from the sound device, the tool offline).
+#include "platform/flash/SwfLimits.h"
 #include "platform/flash/SwfPlayer.h"
 #include "platform/flash/SwfSoundDecoder.h"
 
@@ -15,9 +16,11 @@ namespace swf {
 class AudioMixer : public SoundListener {
 public:
     static constexpr int kRate = 44100;  // output frames a second; two channels
+    static constexpr std::int64_t kDefaultMaxDecodedBytes = kMaxMovieSoundBytes;
 
-    // Decodes the movie's event sounds up to the movie's sound cap.
-    explicit AudioMixer(std::shared_ptr<const Movie> movie);
+    // Decodes the movie's event sounds while they fit in `maxDecodedBytes` in all (the
+    // movie cap of SwfLimits.h unless a caller needs another); sounds past it are silent.
+    explicit AudioMixer(std::shared_ptr<const Movie> movie, std::int64_t maxDecodedBytes = kDefaultMaxDecodedBytes);
     ~AudioMixer() override;
 
     // SoundListener: StartSound and StartSound2 tags, and stream blocks.
@@ -60,6 +63,7 @@ private:
 
     std::shared_ptr<const Movie> m_movie;
     std::map<const EventSound*, std::shared_ptr<const Pcm>> m_decoded;
+    std::int64_t m_maxDecodedBytes;
     std::int64_t m_decodedBytes = 0;
     std::vector<std::unique_ptr<Voice>> m_voices;
     std::map<const TimelineState*, std::unique_ptr<Stream>> m_streams;

@@ -275,9 +275,11 @@ TEST(FlashSound, CapsHoldSoundsPlayingAndDecodedBytes)
         mixer.Mix(out.data(), 1);
         EXPECT_EQ(out[0], 10 * swf::kMaxPlayingSounds);
     }
-    // 2-bit ADPCM decodes to eight times its size: 9 MB of it would decode past the cap,
-    // which stops it; a sound after it gets nothing.
-    QByteArray adpcm(9 * 1024 * 1024, '\0');
+    // 2-bit ADPCM decodes to eight times its size: 200 kB of it would decode past a cap of
+    // 1 MiB, which stops it; a sound after it gets nothing. (The movie cap works the same
+    // way at 64 MiB.)
+    constexpr std::int64_t kCap = 1024 * 1024;
+    QByteArray adpcm(200 * 1024, '\0');
     QRandomGenerator random(5);
     for (qsizetype i = 1; i < adpcm.size(); ++i)
         adpcm[i] = char(random.bounded(256));
@@ -285,8 +287,8 @@ TEST(FlashSound, CapsHoldSoundsPlayingAndDecodedBytes)
     movie = Load(Movie(40, 30, kRate,
                        DefineSound(1, format, 0xffffffffu, adpcm) + ConstantSound(2, 100, 10) + ShowFrame()));
     ASSERT_TRUE(movie);
-    swf::AudioMixer mixer(movie);
-    EXPECT_EQ(mixer.DecodedBytes(), swf::kMaxMovieSoundBytes);
+    swf::AudioMixer mixer(movie, kCap);
+    EXPECT_EQ(mixer.DecodedBytes(), kCap);
     EXPECT_FALSE(mixer.StartSoundById(2, {}));
     EXPECT_TRUE(mixer.StartSoundById(1, {}));
 }
