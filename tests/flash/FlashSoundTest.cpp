@@ -204,6 +204,23 @@ TEST(FlashSound, StreamBlocksPlayInTheirFramesAndLeadTheTimeline)
     }
 }
 
+// A go-to in the stream's timeline restarts the stream at the block of the frame it lands
+// on; the block of the frame that jumped is not heard.
+TEST(FlashSound, AJumpRestartsTheStreamAtTheTargetsBlock)
+{
+    auto block = [](int value) {
+        return SoundStreamBlock(Samples16(std::vector<std::int16_t>(kFrameSamples, std::int16_t(value))));
+    };
+    const QByteArray tags = SoundStreamHead({}, kFrameSamples) + block(100) + ShowFrame() + block(200) + ShowFrame() +
+                            block(300) + GotoFrameAction(0) + ShowFrame();
+    const Made made = Soundtrack(tags);
+    ASSERT_EQ(made.wav.left.size(), std::size_t(3 * kFrameSamples));
+    EXPECT_EQ(made.wav.left[10], 100);
+    EXPECT_EQ(made.wav.left[kFrameSamples + 10], 200);
+    EXPECT_EQ(made.wav.left[2 * kFrameSamples + 10], 100);
+    EXPECT_EQ(made.wav.left[3 * kFrameSamples - 1], 100);
+}
+
 // A sprite's own stream plays while the sprite is on the stage.
 TEST(FlashSound, SpriteStreamsPlay)
 {
