@@ -180,6 +180,44 @@ TEST_F(FlashSoundtrack, AdpcmStreamsMatchFfmpegsDecoding)
     }
 }
 
+// An MP3 file by ffmpeg as an event sound: its samples are ffmpeg's, less the seek samples
+// the sound names (the encoder's delay), and no more than its sample count.
+TEST_F(FlashSoundtrack, Mp3EventSoundsMatchFfmpegsDecoding)
+{
+    const QString mp3 = m_folder + "/tone.mp3";
+    ASSERT_TRUE(Ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=1", "-c:a", "libmp3lame",
+                        "-write_xing", "0", "-id3v2_version", "0", mp3}));
+    const std::vector<double> reference = Reference(mp3, 1)[0];
+    ASSERT_GT(reference.size(), 44100u);
+    const struct {
+        const char* name;
+        int seekSamples;
+        int sampleCount;
+    } rows[] = {{"whole", 0, int(reference.size())}, {"delay skipped, cut short", 1105, 30000}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const swfbuilder::SoundFormatSpec format{swfbuilder::kMp3, swfbuilder::k44100, true, false};
+        QByteArray tags = swfbuilder::DefineSound(1, format, std::uint32_t(row.sampleCount),
+                                                  swfbuilder::U16(row.seekSamples) + testfiles::ReadFile(mp3)) +
+                          swfbuilder::StartSound(1);
+        const int frames = int(reference.size() / 4410) + 2;
+        for (int i = 0; i < frames; ++i)
+            tags += swfbuilder::ShowFrame();
+        const QString movie = m_folder + "/event-mp3.swf";
+        testfiles::WriteFile(movie, swfbuilder::Movie(32, 32, 10, tags));
+        const Rendered rendered = RenderAudio(movie);
+        ASSERT_EQ(rendered.wav.left.size(), std::size_t(frames * 4410));
+        std::vector<double> expected(reference.begin() + row.seekSamples,
+                                     reference.begin() + row.seekSamples + row.sampleCount);
+        std::vector<double> heard(rendered.wav.left.begin(), rendered.wav.left.begin() + row.sampleCount);
+        int lag = 99;
+        EXPECT_LT(soundwav::BestAlignedRmsDifference(heard, expected, 4, &lag), 1.0);
+        EXPECT_EQ(lag, 0);
+        std::vector<double> after(rendered.wav.left.begin() + row.sampleCount, rendered.wav.left.end());
+        EXPECT_EQ(soundwav::Rms(after), 0);
+    }
+}
+
 TEST_F(FlashSoundtrack, SecondsLimitTheSoundtrackAndBadValuesAreRefused)
 {
     const QString movie = m_folder + "/tone.swf";
