@@ -91,11 +91,16 @@ void Renderer::Render(QPainter& painter, const Player& player, const QRectF& tar
     view.scale(target.width() / stage.width(), target.height() / stage.height());
     view.translate(-stage.x(), -stage.y());
 
+    const QTransform world = view * painter.worldTransform();
+    m_filterScale = ScaleOf(world) * 20;
+    m_visibleArea = painter.worldTransform().mapRect(target).toAlignedRect();
+    m_layerDepth = 0;
+
     painter.save();
     painter.setClipRect(target, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    DrawTimeline(painter, player.Root(), view * painter.worldTransform(), ColorTransform{}, 0);
+    DrawTimeline(painter, player.Root(), world, ColorTransform{}, 0);
     painter.restore();
 }
 
@@ -117,14 +122,14 @@ void Renderer::DrawTimeline(QPainter& painter, const TimelineState& state, const
         // Objects set their own transform, pen and brush: the painter is saved only to
         // undo a mask's clip, which is costly to do for every object.
         if (masks.empty()) {
-            DrawObject(painter, object, transform, colors.Combine(object.colorTransform), nesting);
+            DrawPlaced(painter, object, transform, colors.Combine(object.colorTransform), nesting);
             continue;
         }
         painter.save();
         painter.setWorldTransform(QTransform());
         for (const Mask& mask : masks)
             painter.setClipPath(mask.area, Qt::IntersectClip);
-        DrawObject(painter, object, transform, colors.Combine(object.colorTransform), nesting);
+        DrawPlaced(painter, object, transform, colors.Combine(object.colorTransform), nesting);
         painter.restore();
     }
 }

@@ -1,5 +1,6 @@
 // libFuzzer target for the SWF reader: the container, every tag reader, a few frames of
-// the timeline with its actions, and drawing into a small image.
+// the timeline with its actions, and drawing into a small image (filters and blend modes
+// of PlaceObject3 included).
 #include "platform/flash/SwfFrameImage.h"
 #include "platform/flash/SwfHeader.h"
 #include "platform/flash/SwfMovieReader.h"
