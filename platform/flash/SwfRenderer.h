@@ -2,6 +2,7 @@
 // Draws the current frame of a player with QPainter: shapes with their fills and strokes,
 // bitmaps, morph shapes at their ratio, sprites, static and edit text, colour transforms,
 // clip-depth masks, and filters and blend modes (objects drawn offscreen first).
+#include "platform/flash/SwfCoverageFill.h"
 #include "platform/flash/SwfPlayer.h"
 
 #include <QPainter>
@@ -39,6 +40,9 @@ private:
     void DrawStaticText(QPainter& painter, const StaticText& text, const QTransform& world, const ColorTransform& colors);
     void DrawEditText(QPainter& painter, const EditText& text, const QTransform& world, const ColorTransform& colors);
     QBrush MakeBrush(const FillStyle& fill, const ColorTransform& colors) const;
+    // The image a solid fill may be written into directly, or null when the painter
+    // blends, fades, clips to more than m_directFillArea or draws elsewhere.
+    QImage* DirectFillTarget(QPainter& painter) const;
     // The area an object covers, in the coordinates of `world`, for masks.
     QPainterPath Outline(const DisplayObject& object, const QTransform& world, int nesting);
     // A rectangle holding everything the object draws, in the coordinates of `world`.
@@ -51,6 +55,11 @@ private:
     double m_filterScale = 1;  // device pixels per stage pixel, for filter sizes
     QRect m_visibleArea;       // of the painter drawn into now, in its device pixels
     int m_layerDepth = 0;      // offscreen layers being drawn into
+    // Solid fills inside this rectangle (device pixels of the painter drawn into now,
+    // which clips to no less) are filled by m_coverageFill; empty when the clip is not
+    // a rectangle known here.
+    QRectF m_directFillArea;
+    CoverageFill m_coverageFill;
     std::map<std::pair<CharacterKey, int>, BuiltShape> m_morphCache;
 
     // Antialiasing dominates the cost of small shapes, so shapes drawn without a colour

@@ -44,12 +44,14 @@ void Renderer::DrawLayered(QPainter& painter, const DisplayObject& object, const
         QPainter layerPainter(&layer);
         layerPainter.setRenderHints(painter.renderHints());
         const QRect outerArea = std::exchange(m_visibleArea, QRect(QPoint(0, 0), area.size()));
+        const QRectF outerDirectFillArea = std::exchange(m_directFillArea, QRectF(layer.rect()));
         ++m_layerDepth;
         // The colour transform applies to the filtered picture, shadows and glows included.
         DrawObject(layerPainter, object, world * QTransform::fromTranslate(-area.x(), -area.y()), ColorTransform{},
                    nesting);
         --m_layerDepth;
         m_visibleArea = outerArea;
+        m_directFillArea = outerDirectFillArea;
     }
     ApplyFilters(layer, object.filters, m_filterScale);
     double opacity = 1;
