@@ -82,8 +82,10 @@ bool CoverageFill::Fill(QImage& image, const QRectF& area, const QPainterPath& p
         std::int64_t(m_width) * m_height > kMaxPixels)
         return false;
     const size_t cells = size_t(m_width + 2) * m_height;
-    if (m_cover.size() < cells)
-        m_cover.resize(cells, 0.f);
+    if (m_cover.size() < cells)  // sized once for the largest shape, to allocate once
+        m_cover.resize(std::max<size_t>(cells, kMaxPixels + 2 * 256), 0.f);
+    m_rowStart.assign(size_t(m_height), m_width + 2);
+    m_rowEnd.assign(size_t(m_height), 0);
     for (const Line& line : m_lines)
         Accumulate(line);
     if (qAlpha(color) != 0)
@@ -117,7 +119,9 @@ void CoverageFill::Flatten(const QPainterPath& path, const QTransform& transform
             const QPointF end = transform.map(QPointF(path.elementAt(i + 2).x, path.elementAt(i + 2).y));
             i += 2;
             const QPointF d1 = at - 2 * c1 + c2, d2 = c1 - 2 * c2 + end;
-            const double bend = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
+            // A cubic strays at most 3/4 of its larger second difference from its chord,
+            // less by the square of the number of segments.
+            const double bend = std::sqrt(std::max(QPointF::dotProduct(d1, d1), QPointF::dotProduct(d2, d2)));
             const int segments = std::clamp(static_cast<int>(std::ceil(std::sqrt(0.75 * bend / kFlatness))), 1,
                                             kMaxCurveSegments);
             const QPointF from = at;
@@ -160,6 +164,8 @@ void CoverageFill::Accumulate(const Line& line)
         const int leftCell = static_cast<int>(leftFloor);
         const float rightCeil = std::ceil(right);
         const int rightCell = static_cast<int>(rightCeil);
+        m_rowStart[y] = std::min(m_rowStart[y], leftCell);
+        m_rowEnd[y] = std::max(m_rowEnd[y], std::max(rightCell, leftCell + 1) + 1);
         if (rightCell <= leftCell + 1) {
             // Within one pixel column: the part right of the line's middle is covered.
             const float middle = 0.5f * (x + xNext) - leftFloor;
@@ -215,13 +221,16 @@ void CoverageFill::Blend(QImage& image, QRgb color, bool evenOdd)
     for (int y = 0; y < m_height; ++y) {
         float* row = &m_cover[size_t(y) * stride];
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(m_top + y)) + m_left;
+        // Left of the first touched cell nothing is covered; right of the last one the
+        // contours have closed, so nothing is either.
+        const int rowEnd = std::min(m_rowEnd[y], m_width);
         float sum = 0;
-        int x = 0;
-        while (x < m_width) {
+        int x = m_rowStart[y];
+        while (x < rowEnd) {
             sum += row[x];
             row[x] = 0;
             // Cells no line touched keep the coverage of the cell before them.
-            const int end = NextTouched(row, x + 1, m_width);
+            const int end = NextTouched(row, x + 1, rowEnd);
             blend(out + x, end - x, alphaOf(sum));
             x = end;
         }

@@ -32,6 +32,8 @@ private:
     std::vector<Line> m_lines;  // device pixels
     // Signed area per pixel, (m_width + 2) a row; all zero between fills.
     std::vector<float> m_cover;
+    // Per row, the first and one past the last cell a line touched.
+    std::vector<int> m_rowStart, m_rowEnd;
     int m_left = 0, m_top = 0, m_width = 0, m_height = 0;
 };
 
