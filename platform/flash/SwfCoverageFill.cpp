@@ -9,7 +9,7 @@ namespace swf {
 namespace {
 
 // Largest distance, in device pixels, between a curve and the lines that replace it.
-constexpr double kFlatness = 0.1;
+constexpr double kFlatness = 0.05;
 constexpr int kMaxCurveSegments = 64;
 // Larger shapes are left to QPainter, whose cost grows with their outline rather than
 // their area, and which fills their insides with wide stores.
