@@ -104,10 +104,16 @@ void CoverageFill::Flatten(const QPainterPath& path, const QTransform& transform
             m_lines.push_back({float(at.x()), float(at.y()), float(to.x()), float(to.y())});
         at = to;
     };
+    // The transform is affine (checked by Fill): mapped inline, without QTransform's
+    // general case.
+    auto map = [&transform](const QPainterPath::Element& e) {
+        return QPointF(transform.m11() * e.x + transform.m21() * e.y + transform.dx(),
+                       transform.m12() * e.x + transform.m22() * e.y + transform.dy());
+    };
     const int count = path.elementCount();
     for (int i = 0; i < count; ++i) {
         const QPainterPath::Element& e = path.elementAt(i);
-        const QPointF p = transform.map(QPointF(e.x, e.y));
+        const QPointF p = map(e);
         if (e.type == QPainterPath::MoveToElement) {
             lineTo(start);  // every contour is closed
             start = at = p;
@@ -115,8 +121,8 @@ void CoverageFill::Flatten(const QPainterPath& path, const QTransform& transform
             lineTo(p);
         } else if (e.type == QPainterPath::CurveToElement && i + 2 < count) {
             const QPointF c1 = p;
-            const QPointF c2 = transform.map(QPointF(path.elementAt(i + 1).x, path.elementAt(i + 1).y));
-            const QPointF end = transform.map(QPointF(path.elementAt(i + 2).x, path.elementAt(i + 2).y));
+            const QPointF c2 = map(path.elementAt(i + 1));
+            const QPointF end = map(path.elementAt(i + 2));
             i += 2;
             const QPointF d1 = at - 2 * c1 + c2, d2 = c1 - 2 * c2 + end;
             // A cubic strays at most 3/4 of its larger second difference from its chord,
@@ -218,9 +224,11 @@ void CoverageFill::Blend(QImage& image, QRgb color, bool evenOdd)
             out[i] = source + ByteMul(out[i], rest);
     };
     const int stride = m_width + 2;
+    uchar* const bits = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
     for (int y = 0; y < m_height; ++y) {
         float* row = &m_cover[size_t(y) * stride];
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(m_top + y)) + m_left;
+        auto* out = reinterpret_cast<QRgb*>(bits + (m_top + y) * bytesPerLine) + m_left;
         // Left of the first touched cell nothing is covered; right of the last one the
         // contours have closed, so nothing is either.
         const int rowEnd = std::min(m_rowEnd[y], m_width);
