@@ -33,5 +33,13 @@ inline constexpr int kMaxPlayingSounds = 32;
 inline constexpr int kMaxPlayingStreams = 8;
 // Decoded stream sound waiting to be played, per stream, in seconds at 44.1 kHz stereo.
 inline constexpr int kMaxStreamQueueSeconds = 10;
+// Filters drawn on one object (a list may name up to 255; the rest are dropped), box blur
+// passes of one filter, and a blur's box width in stage pixels.
+inline constexpr int kMaxFiltersPerObject = 8;
+inline constexpr int kMaxFilterPasses = 15;
+inline constexpr double kMaxFilterBlur = 255;
+// Offscreen image of one filtered or blended object, in device pixels; an object whose
+// visible part needs more is drawn without its filters.
+inline constexpr std::int64_t kMaxFilterImagePixels = 4LL * 1024 * 1024;
 
 }  // namespace swf

@@ -3,6 +3,7 @@
 // fonts, texts) and the main timeline, a list of frames of display-list commands. The
 // movie is immutable once read; playing state lives in the player.
 #include "platform/flash/SwfColorTransform.h"
+#include "platform/flash/SwfFilters.h"
 #include "platform/flash/SwfShape.h"
 #include "platform/flash/SwfSound.h"
 
@@ -30,6 +31,13 @@ struct PlaceCommand {
     std::optional<int> ratio;      // morph position, 0..65535
     std::optional<int> clipDepth;  // this object masks the depths up to clipDepth
     QByteArray name;
+    // PlaceObject3 only.
+    QByteArray className;
+    std::optional<std::vector<Filter>> filters;
+    std::optional<BlendMode> blendMode;
+    std::optional<bool> cacheAsBitmap;
+    std::optional<bool> visible;
+    std::optional<QColor> opaqueBackground;
 };
 
 struct RemoveCommand {

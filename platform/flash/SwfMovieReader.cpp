@@ -67,6 +67,24 @@ const QHash<int, QString>& TagNames()
     return names;
 }
 
+// The fields PlaceObject3 adds after the clip depth: filters, blend mode, bitmap caching
+// and, from SWF 11, visibility and an opaque background. Clip actions follow them.
+void ReadPlaceObject3Extras(std::uint8_t moreFlags, BitReader& reader, PlaceCommand& place)
+{
+    if (moreFlags & 0x01)
+        place.filters = ReadFilterList(reader);
+    if (moreFlags & 0x02)
+        place.blendMode = BlendModeFromByte(reader.U8());
+    if (moreFlags & 0x04)
+        place.cacheAsBitmap = reader.U8() != 0;
+    if (moreFlags & 0x20)
+        place.visible = reader.U8() != 0;
+    if (moreFlags & 0x40) {
+        const int r = reader.U8(), g = reader.U8(), b = reader.U8();
+        place.opaqueBackground = QColor(r, g, b, reader.U8());
+    }
+}
+
 PlaceCommand ReadPlaceObject(int code, BitReader& reader)
 {
     PlaceCommand place;
@@ -86,7 +104,7 @@ PlaceCommand ReadPlaceObject(int code, BitReader& reader)
     place.depth = reader.U16();
     const bool hasCharacter = flags & 0x02;
     if (code == kPlaceObject3 && ((moreFlags & 0x08) || ((moreFlags & 0x10) && hasCharacter)))
-        reader.String();  // class name
+        place.className = reader.String();
     if (hasCharacter)
         place.characterId = reader.U16();
     if (flags & 0x04)
@@ -99,7 +117,9 @@ PlaceCommand ReadPlaceObject(int code, BitReader& reader)
         place.name = reader.String();
     if (flags & 0x40)
         place.clipDepth = reader.U16();
-    // Filters, blend modes, bitmap caching and clip actions follow; they are not drawn.
+    if (code == kPlaceObject3)
+        ReadPlaceObject3Extras(moreFlags, reader, place);
+    // Clip actions follow; they are not run.
     return place;
 }
 

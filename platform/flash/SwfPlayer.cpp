@@ -136,6 +136,16 @@ void Player::Place(TimelineState& state, const PlaceCommand& place, int nesting)
         object.clipDepth = *place.clipDepth;
     if (!place.name.isEmpty())
         object.name = place.name;
+    if (place.filters)
+        object.filters = *place.filters;
+    if (place.blendMode)
+        object.blendMode = *place.blendMode;
+    if (place.cacheAsBitmap)
+        object.cacheAsBitmap = *place.cacheAsBitmap;
+    if (place.visible)
+        object.visible = *place.visible;
+    if (place.opaqueBackground)
+        object.opaqueBackground = place.opaqueBackground;
     auto sprite = object.sprite;
     const bool fresh = sprite && sprite->frame < 0;
     state.displayList[place.depth] = std::move(object);

@@ -22,6 +22,11 @@ struct DisplayObject {
     int ratio = 0;
     int clipDepth = 0;  // > 0: a mask for the depths above it up to this one
     QByteArray name;
+    std::vector<Filter> filters;  // drawn in list order
+    BlendMode blendMode = BlendMode::Normal;
+    bool cacheAsBitmap = false;
+    bool visible = true;
+    std::optional<QColor> opaqueBackground;  // fills the object's bounds beneath it
     std::shared_ptr<TimelineState> sprite;  // the sprite's own timeline, for sprites
 };
 

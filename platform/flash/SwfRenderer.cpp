@@ -91,11 +91,18 @@ void Renderer::Render(QPainter& painter, const Player& player, const QRectF& tar
     view.scale(target.width() / stage.width(), target.height() / stage.height());
     view.translate(-stage.x(), -stage.y());
 
+    const QTransform world = view * painter.worldTransform();
+    m_filterScale = ScaleOf(world) * 20;
+    m_visibleArea = painter.worldTransform().mapRect(target).toAlignedRect();
+    m_layerDepth = 0;
+    const bool rectangleClip = !painter.hasClipping() && painter.deviceTransform().type() <= QTransform::TxScale;
+    m_directFillArea = rectangleClip ? painter.deviceTransform().mapRect(target) : QRectF();
+
     painter.save();
     painter.setClipRect(target, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    DrawTimeline(painter, player.Root(), view * painter.worldTransform(), ColorTransform{}, 0);
+    DrawTimeline(painter, player.Root(), world, ColorTransform{}, 0);
     painter.restore();
 }
 
@@ -117,14 +124,16 @@ void Renderer::DrawTimeline(QPainter& painter, const TimelineState& state, const
         // Objects set their own transform, pen and brush: the painter is saved only to
         // undo a mask's clip, which is costly to do for every object.
         if (masks.empty()) {
-            DrawObject(painter, object, transform, colors.Combine(object.colorTransform), nesting);
+            DrawPlaced(painter, object, transform, colors.Combine(object.colorTransform), nesting);
             continue;
         }
         painter.save();
         painter.setWorldTransform(QTransform());
         for (const Mask& mask : masks)
             painter.setClipPath(mask.area, Qt::IntersectClip);
-        DrawObject(painter, object, transform, colors.Combine(object.colorTransform), nesting);
+        const QRectF directFillArea = std::exchange(m_directFillArea, QRectF());
+        DrawPlaced(painter, object, transform, colors.Combine(object.colorTransform), nesting);
+        m_directFillArea = directFillArea;
         painter.restore();
     }
 }
@@ -230,7 +239,9 @@ bool Renderer::DrawCachedShape(QPainter& painter, const BuiltShape& shape, const
         image.fill(Qt::transparent);
         QPainter imagePainter(&image);
         imagePainter.setRenderHint(QPainter::Antialiasing);
+        const QRectF directFillArea = std::exchange(m_directFillArea, QRectF(image.rect()));
         DrawShapeDirect(imagePainter, shape, local * QTransform::fromTranslate(-origin.x(), -origin.y()), ColorTransform{});
+        m_directFillArea = directFillArea;
         imagePainter.end();
         m_shapeImageBytes += image.sizeInBytes();
         if (m_shapeImageBytes > kMaxShapeImageBytes) {
@@ -251,6 +262,7 @@ void Renderer::DrawShapeDirect(QPainter& painter, const BuiltShape& shape, const
 {
     painter.setWorldTransform(world);
     const double scale = ScaleOf(world);
+    QImage* direct = DirectFillTarget(painter);
     for (const auto& layer : shape.layers) {
         painter.setPen(Qt::NoPen);
         for (const auto& fill : layer.fills) {
@@ -258,6 +270,10 @@ void Renderer::DrawShapeDirect(QPainter& painter, const BuiltShape& shape, const
                 DrawBitmapFill(painter, fill.style, fill.path, world, colors);
                 continue;
             }
+            if (direct && fill.style.kind == FillStyle::Kind::Solid &&
+                m_coverageFill.Fill(*direct, m_directFillArea, fill.path, painter.deviceTransform(),
+                                    qPremultiply(colors.Apply(fill.style.color).rgba())))
+                continue;
             painter.setBrush(MakeBrush(fill.style, colors));
             painter.drawPath(fill.path);
         }
@@ -276,6 +292,16 @@ void Renderer::DrawShapeDirect(QPainter& painter, const BuiltShape& shape, const
             painter.drawPath(stroke.path);
         }
     }
+}
+
+QImage* Renderer::DirectFillTarget(QPainter& painter) const
+{
+    QPaintDevice* device = painter.device();
+    if (m_directFillArea.isEmpty() || !device || device->devType() != QInternal::Image ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1 ||
+        !painter.testRenderHint(QPainter::Antialiasing))
+        return nullptr;
+    return static_cast<QImage*>(device);
 }
 
 void Renderer::DrawBitmapFill(QPainter& painter, const FillStyle& fill, const QPainterPath& path,

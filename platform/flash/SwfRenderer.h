@@ -1,7 +1,8 @@
 #pragma once
 // Draws the current frame of a player with QPainter: shapes with their fills and strokes,
-// bitmaps, morph shapes at their ratio, sprites, static and edit text, colour transforms
-// and clip-depth masks.
+// bitmaps, morph shapes at their ratio, sprites, static and edit text, colour transforms,
+// clip-depth masks, and filters and blend modes (objects drawn offscreen first).
+#include "platform/flash/SwfCoverageFill.h"
 #include "platform/flash/SwfPlayer.h"
 
 #include <QPainter>
@@ -21,6 +22,12 @@ public:
 private:
     void DrawTimeline(QPainter& painter, const TimelineState& state, const QTransform& world,
                       const ColorTransform& colors, int nesting);
+    // An object as its display-list entry asks: hidden, over an opaque background, or
+    // through an offscreen layer for its filters and blend mode.
+    void DrawPlaced(QPainter& painter, const DisplayObject& object, const QTransform& world,
+                    const ColorTransform& colors, int nesting);
+    void DrawLayered(QPainter& painter, const DisplayObject& object, const QTransform& world,
+                     const ColorTransform& colors, int nesting);
     void DrawObject(QPainter& painter, const DisplayObject& object, const QTransform& world,
                     const ColorTransform& colors, int nesting);
     void DrawShape(QPainter& painter, const BuiltShape& shape, const QTransform& world, const ColorTransform& colors);
@@ -33,13 +40,26 @@ private:
     void DrawStaticText(QPainter& painter, const StaticText& text, const QTransform& world, const ColorTransform& colors);
     void DrawEditText(QPainter& painter, const EditText& text, const QTransform& world, const ColorTransform& colors);
     QBrush MakeBrush(const FillStyle& fill, const ColorTransform& colors) const;
+    // The image a solid fill may be written into directly, or null when the painter
+    // blends, fades, clips to more than m_directFillArea or draws elsewhere.
+    QImage* DirectFillTarget(QPainter& painter) const;
     // The area an object covers, in the coordinates of `world`, for masks.
     QPainterPath Outline(const DisplayObject& object, const QTransform& world, int nesting);
+    // A rectangle holding everything the object draws, in the coordinates of `world`.
+    QRectF Bounds(const DisplayObject& object, const QTransform& world, int nesting);
     const BuiltShape& Morph(CharacterKey key, const MorphShape& morph, int ratio);
 
     const Movie* m_movie = nullptr;
     std::shared_ptr<const Movie> m_heldMovie;  // keeps the cache keys' shapes alive
     int m_frame = 0;  // of the main timeline, for references resolved at draw time
+    double m_filterScale = 1;  // device pixels per stage pixel, for filter sizes
+    QRect m_visibleArea;       // of the painter drawn into now, in its device pixels
+    int m_layerDepth = 0;      // offscreen layers being drawn into
+    // Solid fills inside this rectangle (device pixels of the painter drawn into now,
+    // which clips to no less) are filled by m_coverageFill; empty when the clip is not
+    // a rectangle known here.
+    QRectF m_directFillArea;
+    CoverageFill m_coverageFill;
     std::map<std::pair<CharacterKey, int>, BuiltShape> m_morphCache;
 
     // Antialiasing dominates the cost of small shapes, so shapes drawn without a colour

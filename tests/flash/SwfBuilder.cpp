@@ -1,6 +1,8 @@
 #include "SwfBuilder.h"
 
 #include <QtEndian>
+#include <bit>
+#include <cmath>
 #include <zlib.h>
 
 namespace swfbuilder {
@@ -392,6 +394,112 @@ QByteArray BitmapShape(int id, int bitmapId, const QRect& pixels, int scale, boo
     body += writer.Take() + QByteArray(1, '\0');
     RectangleRecords(writer, Twips(pixels), 1, 0x04);
     return Tag(32, body + writer.Take());
+}
+
+QByteArray PlaceObject3(int depth, int characterId, int x, int y, const Place3Options& options)
+{
+    BitWriter writer;
+    TranslateMatrix(writer, x * kTwips, y * kTwips);
+    const int flags = 0x02 | 0x04;
+    const int moreFlags = (options.filterList ? 0x01 : 0) | (options.blendMode >= 0 ? 0x02 : 0) |
+                          (options.cacheAsBitmap >= 0 ? 0x04 : 0) | (options.className.isEmpty() ? 0 : 0x08) |
+                          (options.visible >= 0 ? 0x20 : 0) | (options.background ? 0x40 : 0);
+    QByteArray body = QByteArray(1, char(flags)) + char(moreFlags) + U16(depth);
+    if (!options.className.isEmpty())
+        body += options.className + QByteArray(1, '\0');
+    body += U16(characterId) + writer.Take();
+    if (options.filterList)
+        body += *options.filterList;
+    if (options.blendMode >= 0)
+        body += char(options.blendMode);
+    if (options.cacheAsBitmap >= 0)
+        body += char(options.cacheAsBitmap);
+    if (options.visible >= 0)
+        body += char(options.visible);
+    if (options.background)
+        body += Rgba(*options.background);
+    return Tag(70, body);
+}
+
+namespace {
+
+QByteArray Fixed16(double value)
+{
+    return U32(static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(value * 65536))));
+}
+
+QByteArray Fixed8(double value)
+{
+    return U16(static_cast<int>(std::lround(value * 256)) & 0xffff);
+}
+
+QByteArray ShadowFlags(const ShadowFilterOptions& o, bool withOnTop)
+{
+    int flags = (o.inner ? 0x80 : 0) | (o.knockout ? 0x40 : 0) | (o.compositeSource ? 0x20 : 0);
+    flags |= withOnTop ? ((o.onTop ? 0x10 : 0) | (o.passes & 0x0f)) : (o.passes & 0x1f);
+    return QByteArray(1, char(flags));
+}
+
+QByteArray GradientFilter(int id, const ShadowFilterOptions& o)
+{
+    QByteArray body = QByteArray(1, char(id)) + char(o.gradientColors.size());
+    for (const QColor& color : o.gradientColors)
+        body += Rgba(color);
+    for (int ratio : o.gradientRatios)
+        body += char(ratio);
+    return body + Fixed16(o.blurX) + Fixed16(o.blurY) + Fixed16(o.angle) + Fixed16(o.distance) + Fixed8(o.strength) +
+           ShadowFlags(o, true);
+}
+
+}  // namespace
+
+QByteArray DropShadowFilter(const ShadowFilterOptions& o)
+{
+    return QByteArray(1, char(0)) + Rgba(o.color) + Fixed16(o.blurX) + Fixed16(o.blurY) + Fixed16(o.angle) +
+           Fixed16(o.distance) + Fixed8(o.strength) + ShadowFlags(o, false);
+}
+
+QByteArray GlowFilter(const ShadowFilterOptions& o)
+{
+    return QByteArray(1, char(2)) + Rgba(o.color) + Fixed16(o.blurX) + Fixed16(o.blurY) + Fixed8(o.strength) +
+           ShadowFlags(o, false);
+}
+
+QByteArray BevelFilter(const ShadowFilterOptions& o)
+{
+    return QByteArray(1, char(3)) + Rgba(o.color) + Rgba(o.highlight) + Fixed16(o.blurX) + Fixed16(o.blurY) +
+           Fixed16(o.angle) + Fixed16(o.distance) + Fixed8(o.strength) + ShadowFlags(o, true);
+}
+
+QByteArray GradientGlowFilter(const ShadowFilterOptions& o)
+{
+    return GradientFilter(4, o);
+}
+
+QByteArray GradientBevelFilter(const ShadowFilterOptions& o)
+{
+    return GradientFilter(7, o);
+}
+
+QByteArray BlurFilter(double blurX, double blurY, int passes)
+{
+    return QByteArray(1, char(1)) + Fixed16(blurX) + Fixed16(blurY) + char((passes & 0x1f) << 3);
+}
+
+QByteArray ColorMatrixFilter(const std::array<float, 20>& matrix)
+{
+    QByteArray body(1, char(6));
+    for (float value : matrix)
+        body += U32(std::bit_cast<std::uint32_t>(value));
+    return body;
+}
+
+QByteArray FilterList(const std::vector<QByteArray>& filters, int count)
+{
+    QByteArray list(1, char(count >= 0 ? count : static_cast<int>(filters.size())));
+    for (const QByteArray& filter : filters)
+        list += filter;
+    return list;
 }
 
 QByteArray Movie(int width, int height, int rate, const QByteArray& tags, int declaredFrames)

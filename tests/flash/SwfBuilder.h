@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QColor>
 #include <QRect>
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace swfbuilder {
@@ -75,6 +77,39 @@ QByteArray RadialGradientSquare(int id, const QRect& pixels, const QColor& inner
 // DefineShape3 of a rectangle (pixels) filled with bitmap `bitmapId`, each bitmap pixel
 // `scale` stage pixels wide, tiled when `repeat`, filtered when `smooth`.
 QByteArray BitmapShape(int id, int bitmapId, const QRect& pixels, int scale, bool repeat, bool smooth);
+
+// What PlaceObject3 adds to PlaceObject2; fields left at their defaults are not written.
+struct Place3Options {
+    QByteArray className;
+    std::optional<QByteArray> filterList;  // from FilterList()
+    int blendMode = -1;                     // the file's number, 0..255
+    int cacheAsBitmap = -1;
+    int visible = -1;
+    std::optional<QColor> background;
+};
+// PlaceObject3 of a new character at `depth`, moved by (x, y) pixels.
+QByteArray PlaceObject3(int depth, int characterId, int x, int y, const Place3Options& options);
+
+// Filters for a FILTERLIST; sizes are in stage pixels, the angle in radians.
+struct ShadowFilterOptions {
+    QColor color = Qt::black;      // bevel: the shadow colour
+    QColor highlight = Qt::white;  // bevel only
+    double blurX = 0, blurY = 0, angle = 0, distance = 0, strength = 1;
+    bool inner = false, knockout = false, compositeSource = true, onTop = false;
+    int passes = 1;
+    std::vector<QColor> gradientColors;  // gradient glow and bevel
+    std::vector<int> gradientRatios;
+};
+QByteArray DropShadowFilter(const ShadowFilterOptions& options);
+QByteArray GlowFilter(const ShadowFilterOptions& options);
+QByteArray BevelFilter(const ShadowFilterOptions& options);
+QByteArray GradientGlowFilter(const ShadowFilterOptions& options);
+QByteArray GradientBevelFilter(const ShadowFilterOptions& options);
+QByteArray BlurFilter(double blurX, double blurY, int passes);
+// Rows of r, g, b, a, offset (offsets in 0..255 units), as 32-bit floats.
+QByteArray ColorMatrixFilter(const std::array<float, 20>& matrix);
+// The count byte (`count`, or the number of filters when negative) and the filters.
+QByteArray FilterList(const std::vector<QByteArray>& filters, int count = -1);
 
 // A stored (FWS) movie of the given stage size in pixels with the given tags and an End.
 QByteArray Movie(int width, int height, int rate, const QByteArray& tags, int declaredFrames = 0);

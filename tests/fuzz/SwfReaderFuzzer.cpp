@@ -1,6 +1,7 @@
 // libFuzzer target for the SWF reader: the container, every tag reader, a few frames of
 // the timeline with its actions driven by the sound clock (so event sounds and stream
-// blocks are decoded and mixed), and drawing into a small image.
+// blocks are decoded and mixed), and drawing into a small image (filters and blend modes
+// of PlaceObject3 included).
 #include "platform/flash/SwfAudioMixer.h"
 #include "platform/flash/SwfFrameImage.h"
 #include "platform/flash/SwfHeader.h"

@@ -1,0 +1,249 @@
+#include "platform/flash/SwfCoverageFill.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace swf {
+namespace {
+
+// Largest distance, in device pixels, between a curve and the lines that replace it.
+constexpr double kFlatness = 0.05;
+constexpr int kMaxCurveSegments = 64;
+// Larger shapes are left to QPainter, whose cost grows with their outline rather than
+// their area, and which fills their insides with wide stores.
+constexpr std::int64_t kMaxPixels = 256 * 256;
+
+// Each 8-bit channel of a premultiplied pixel times a / 255.
+inline QRgb ByteMul(QRgb x, unsigned a)
+{
+    unsigned t = (x & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return x | t;
+}
+
+// The first cell from `from` on (up to `end`) that is not +0, eight at a time: untouched
+// cells hold +0, whose bits are all zero.
+int NextTouched(const float* row, int from, int end)
+{
+    int at = from;
+    while (at + 8 <= end) {
+        std::uint64_t words[4];
+        std::memcpy(words, row + at, sizeof words);
+        if ((words[0] | words[1] | words[2] | words[3]) != 0)
+            break;
+        at += 8;
+    }
+    while (at < end && row[at] == 0.f)
+        ++at;
+    return at;
+}
+
+// Opaque runs, two pixels a store.
+void FillPixels(QRgb* out, int count, QRgb pixel)
+{
+    const std::uint64_t pair = (std::uint64_t(pixel) << 32) | pixel;
+    int i = 0;
+    for (; i + 2 <= count; i += 2)
+        std::memcpy(out + i, &pair, sizeof pair);
+    if (i < count)
+        out[i] = pixel;
+}
+
+}  // namespace
+
+bool CoverageFill::Fill(QImage& image, const QRectF& area, const QPainterPath& path, const QTransform& transform,
+                        QRgb color)
+{
+    if (!transform.isAffine() || path.isEmpty() || image.devicePixelRatio() != 1 ||
+        (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32))
+        return false;
+    Flatten(path, transform);
+    if (m_lines.empty())
+        return true;
+    float left = m_lines[0].x0, right = left, top = m_lines[0].y0, bottom = top;
+    for (const Line& line : m_lines) {
+        left = std::min({left, line.x0, line.x1});
+        right = std::max({right, line.x0, line.x1});
+        top = std::min({top, line.y0, line.y1});
+        bottom = std::max({bottom, line.y0, line.y1});
+    }
+    const QRectF inside = area & QRectF(image.rect());
+    if (!(left >= inside.left() && top >= inside.top() && right <= inside.right() && bottom <= inside.bottom()))
+        return false;
+    m_left = static_cast<int>(std::floor(left));
+    m_top = static_cast<int>(std::floor(top));
+    m_width = std::max(1, static_cast<int>(std::ceil(right)) - m_left);
+    m_height = std::max(1, static_cast<int>(std::ceil(bottom)) - m_top);
+    if (m_left + m_width > image.width() || m_top + m_height > image.height() ||
+        std::int64_t(m_width) * m_height > kMaxPixels)
+        return false;
+    const size_t cells = size_t(m_width + 2) * m_height;
+    if (m_cover.size() < cells)  // sized once for the largest shape, to allocate once
+        m_cover.resize(std::max<size_t>(cells, kMaxPixels + 2 * 256), 0.f);
+    m_rowStart.assign(size_t(m_height), m_width + 2);
+    m_rowEnd.assign(size_t(m_height), 0);
+    for (const Line& line : m_lines)
+        Accumulate(line);
+    if (qAlpha(color) != 0)
+        Blend(image, color, path.fillRule() == Qt::OddEvenFill);
+    else
+        std::fill_n(m_cover.begin(), cells, 0.f);
+    return true;
+}
+
+void CoverageFill::Flatten(const QPainterPath& path, const QTransform& transform)
+{
+    m_lines.clear();
+    QPointF start, at;
+    auto lineTo = [&](const QPointF& to) {
+        if (to != at)
+            m_lines.push_back({float(at.x()), float(at.y()), float(to.x()), float(to.y())});
+        at = to;
+    };
+    // The transform is affine (checked by Fill): mapped inline, without QTransform's
+    // general case.
+    auto map = [&transform](const QPainterPath::Element& e) {
+        return QPointF(transform.m11() * e.x + transform.m21() * e.y + transform.dx(),
+                       transform.m12() * e.x + transform.m22() * e.y + transform.dy());
+    };
+    const int count = path.elementCount();
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        const QPointF p = map(e);
+        if (e.type == QPainterPath::MoveToElement) {
+            lineTo(start);  // every contour is closed
+            start = at = p;
+        } else if (e.type == QPainterPath::LineToElement) {
+            lineTo(p);
+        } else if (e.type == QPainterPath::CurveToElement && i + 2 < count) {
+            const QPointF c1 = p;
+            const QPointF c2 = map(path.elementAt(i + 1));
+            const QPointF end = map(path.elementAt(i + 2));
+            i += 2;
+            const QPointF d1 = at - 2 * c1 + c2, d2 = c1 - 2 * c2 + end;
+            // A cubic strays at most 3/4 of its larger second difference from its chord,
+            // less by the square of the number of segments.
+            const double bend = std::sqrt(std::max(QPointF::dotProduct(d1, d1), QPointF::dotProduct(d2, d2)));
+            const int segments = std::clamp(static_cast<int>(std::ceil(std::sqrt(0.75 * bend / kFlatness))), 1,
+                                            kMaxCurveSegments);
+            const QPointF from = at;
+            for (int s = 1; s < segments; ++s) {
+                const double t = double(s) / segments, u = 1 - t;
+                lineTo(u * u * u * from + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * end);
+            }
+            lineTo(end);
+        }
+    }
+    lineTo(start);
+}
+
+// Adds the signed area that `line` covers to the left-closed cells of each row it
+// crosses (the accumulation scheme of font rasterizers): a running sum along a row then
+// gives the winding coverage of each pixel.
+void CoverageFill::Accumulate(const Line& line)
+{
+    const float fx0 = std::clamp(line.x0 - m_left, 0.f, float(m_width));
+    const float fy0 = std::clamp(line.y0 - m_top, 0.f, float(m_height));
+    const float fx1 = std::clamp(line.x1 - m_left, 0.f, float(m_width));
+    const float fy1 = std::clamp(line.y1 - m_top, 0.f, float(m_height));
+    if (fy0 == fy1)
+        return;
+    const bool down = fy0 < fy1;
+    const float direction = down ? 1.f : -1.f;
+    const float x0 = down ? fx0 : fx1, y0 = down ? fy0 : fy1;
+    const float x1 = down ? fx1 : fx0, y1 = down ? fy1 : fy0;
+    const float dxdy = (x1 - x0) / (y1 - y0);
+    const int stride = m_width + 2;
+    float x = x0;
+    const int yEnd = std::min(m_height, static_cast<int>(std::ceil(y1)));
+    for (int y = static_cast<int>(y0); y < yEnd; ++y) {
+        float* row = &m_cover[size_t(y) * stride];
+        const float dy = std::min(float(y + 1), y1) - std::max(float(y), y0);
+        const float xNext = x + dxdy * dy;
+        const float d = dy * direction;
+        const float left = std::min(x, xNext), right = std::max(x, xNext);
+        const float leftFloor = std::floor(left);
+        const int leftCell = static_cast<int>(leftFloor);
+        const float rightCeil = std::ceil(right);
+        const int rightCell = static_cast<int>(rightCeil);
+        m_rowStart[y] = std::min(m_rowStart[y], leftCell);
+        m_rowEnd[y] = std::max(m_rowEnd[y], std::max(rightCell, leftCell + 1) + 1);
+        if (rightCell <= leftCell + 1) {
+            // Within one pixel column: the part right of the line's middle is covered.
+            const float middle = 0.5f * (x + xNext) - leftFloor;
+            row[leftCell] += d - d * middle;
+            row[leftCell + 1] += d * middle;
+        } else {
+            const float slope = 1 / (right - left);
+            const float leftPart = left - leftFloor;
+            const float first = 0.5f * slope * (1 - leftPart) * (1 - leftPart);
+            const float rightPart = right - rightCeil + 1;
+            const float last = 0.5f * slope * rightPart * rightPart;
+            row[leftCell] += d * first;
+            if (rightCell == leftCell + 2) {
+                row[leftCell + 1] += d * (1 - first - last);
+            } else {
+                const float second = slope * (1.5f - leftPart);
+                row[leftCell + 1] += d * (second - first);
+                for (int cell = leftCell + 2; cell < rightCell - 1; ++cell)
+                    row[cell] += d * slope;
+                const float before = second + float(rightCell - leftCell - 3) * slope;
+                row[rightCell - 1] += d * (1 - before - last);
+            }
+            row[rightCell] += d * last;
+        }
+        x = xNext;
+    }
+}
+
+void CoverageFill::Blend(QImage& image, QRgb color, bool evenOdd)
+{
+    auto alphaOf = [evenOdd](float sum) {
+        float coverage = std::abs(sum);
+        if (coverage > 1) {
+            // Even-odd: coverage folds back every second crossing.
+            coverage = evenOdd ? coverage - 2 * std::floor(coverage * 0.5f) : 1;
+            coverage = coverage > 1 ? 2 - coverage : coverage;
+        }
+        return static_cast<unsigned>(coverage * 255 + 0.5f);
+    };
+    auto blend = [color](QRgb* out, int count, unsigned alpha) {
+        if (alpha == 0)
+            return;
+        const QRgb source = alpha >= 255 ? color : ByteMul(color, alpha);
+        const unsigned rest = 255 - qAlpha(source);
+        if (rest == 0) {
+            FillPixels(out, count, source);
+            return;
+        }
+        for (int i = 0; i < count; ++i)
+            out[i] = source + ByteMul(out[i], rest);
+    };
+    const int stride = m_width + 2;
+    uchar* const bits = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    for (int y = 0; y < m_height; ++y) {
+        float* row = &m_cover[size_t(y) * stride];
+        auto* out = reinterpret_cast<QRgb*>(bits + (m_top + y) * bytesPerLine) + m_left;
+        // Left of the first touched cell nothing is covered; right of the last one the
+        // contours have closed, so nothing is either.
+        const int rowEnd = std::min(m_rowEnd[y], m_width);
+        float sum = 0;
+        int x = m_rowStart[y];
+        while (x < rowEnd) {
+            sum += row[x];
+            row[x] = 0;
+            // Cells no line touched keep the coverage of the cell before them.
+            const int end = NextTouched(row, x + 1, rowEnd);
+            blend(out + x, end - x, alphaOf(sum));
+            x = end;
+        }
+        row[m_width] = row[m_width + 1] = 0;
+    }
+}
+
+}  // namespace swf
