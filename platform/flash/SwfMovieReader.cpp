@@ -2,6 +2,7 @@
 
 #include "platform/flash/SwfActionReader.h"
 #include "platform/flash/SwfBitmapReader.h"
+#include "platform/flash/SwfButtonReader.h"
 #include "platform/flash/SwfContainer.h"
 #include "platform/flash/SwfHeader.h"
 #include "platform/flash/SwfLimits.h"
@@ -21,15 +22,21 @@ enum TagCode {
     kDefineShape = 2,
     kPlaceObject = 4,
     kRemoveObject = 5,
+    kDefineButton = 7,
     kJpegTables = 8,
     kSetBackgroundColor = 9,
     kDoAction = 12,
+    kDefineButtonSound = 17,
     kDefineShape2 = 22,
+    kDefineButtonCxform = 23,
     kPlaceObject2 = 26,
     kRemoveObject2 = 28,
     kDefineShape3 = 32,
+    kDefineButton2 = 34,
     kDefineSprite = 39,
     kFrameLabel = 43,
+    kExportAssets = 56,
+    kDoInitAction = 59,
     kPlaceObject3 = 70,
     kDefineShape4 = 83,
 };
@@ -58,7 +65,7 @@ const QHash<int, QString>& TagNames()
     return names;
 }
 
-PlaceCommand ReadPlaceObject(int code, BitReader& reader)
+PlaceCommand ReadPlaceObject(int code, BitReader& reader, int version)
 {
     PlaceCommand place;
     if (code == kPlaceObject) {
@@ -90,7 +97,11 @@ PlaceCommand ReadPlaceObject(int code, BitReader& reader)
         place.name = reader.String();
     if (flags & 0x40)
         place.clipDepth = reader.U16();
-    // Filters, blend modes, bitmap caching and clip actions follow; they are not drawn.
+    // Filters, blend modes and bitmap caching come before the clip actions; they are not
+    // drawn, and the clip actions of an object that has them are not read.
+    const bool hasDrawingFlags = moreFlags & 0x07;
+    if ((flags & 0x80) && !hasDrawingFlags)
+        place.clipActions = ReadClipActions(reader, version);
     return place;
 }
 
@@ -167,6 +178,25 @@ private:
         m_movie.characters[key] = std::make_shared<const Character>(std::move(character));
     }
 
+    // A tag that adds to a button defined before: the button is replaced by the completed copy.
+    void UpdateButton(int code, BitReader& body)
+    {
+        const CharacterKey key = Resolve(body.U16());
+        const auto found = m_movie.characters.find(key);
+        const auto* button = found == m_movie.characters.end() ? nullptr : std::get_if<Button>(found->second.get());
+        if (!button)
+            return;
+        Button updated = *button;
+        if (code == kDefineButtonCxform)
+            ReadButtonColorTransform(body, updated);
+        else
+            ReadButtonSounds(body, updated);
+        for (CharacterKey& sound : updated.sounds)
+            if (sound != 0)
+                sound = Resolve(sound);
+        found->second = std::make_shared<const Character>(std::move(updated));
+    }
+
     // The key of the definition of `id` read last: what the file means by `id` here.
     CharacterKey Resolve(CharacterKey id) const
     {
@@ -210,7 +240,7 @@ private:
         case kPlaceObject:
         case kPlaceObject2:
         case kPlaceObject3: {
-            PlaceCommand place = ReadPlaceObject(code, body);
+            PlaceCommand place = ReadPlaceObject(code, body, version);
             if (place.characterId)
                 place.characterId = Resolve(*place.characterId);
             if (!body.Failed() || code == kPlaceObject)
@@ -276,6 +306,36 @@ private:
         case kDoAction:
             pending.emplace_back(ReadActions(body));
             break;
+        case kDoInitAction: {
+            body.U16();  // the sprite it initialises: it runs on the main timeline
+            ActionList actions = ReadActions(body);
+            actions.init = true;
+            pending.emplace_back(std::move(actions));
+            break;
+        }
+        case kDefineButton:
+        case kDefineButton2: {
+            const std::uint16_t id = body.U16();
+            Button button = ReadButton(code, body);
+            for (ButtonRecord& record : button.records)
+                record.characterId = Resolve(record.characterId);
+            Define(id, std::move(button));
+            break;
+        }
+        case kDefineButtonCxform:
+        case kDefineButtonSound:
+            UpdateButton(code, body);
+            break;
+        case kExportAssets: {
+            const int count = body.U16();
+            for (int i = 0; i < count && !body.Failed(); ++i) {
+                const std::uint16_t id = body.U16();
+                const QByteArray name = body.String();
+                if (!body.Failed())
+                    m_movie.exports[name] = Resolve(id);
+            }
+            break;
+        }
         case kDefineMorphShape:
         case kDefineMorphShape2: {
             const std::uint16_t id = body.U16();

@@ -109,6 +109,8 @@ void Renderer::DrawTimeline(QPainter& painter, const TimelineState& state, const
     std::vector<Mask> masks;
     for (const auto& [depth, object] : state.displayList) {
         std::erase_if(masks, [depth = depth](const Mask& mask) { return mask.untilDepth < depth; });
+        if (!object.visible)
+            continue;
         const QTransform transform = object.matrix * world;
         if (object.clipDepth > 0) {
             masks.push_back({object.clipDepth, Outline(object, transform, nesting)});
