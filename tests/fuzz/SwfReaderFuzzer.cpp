@@ -1,5 +1,6 @@
 // libFuzzer target for the SWF reader: the container, every tag reader, a few frames of
-// the timeline with its actions, and drawing into a small image.
+// the timeline with its scripts, the pointer over the stage (buttons and clip events),
+// and drawing into a small image.
 #include "platform/flash/SwfFrameImage.h"
 #include "platform/flash/SwfHeader.h"
 #include "platform/flash/SwfMovieReader.h"
@@ -32,11 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     swf::Player player(shared);
     swf::Renderer renderer;
     QImage image(48, 32, QImage::Format_ARGB32_Premultiplied);
+    const QRectF stage = shared->stageTwips;
     for (int frame = 0; frame < 4; ++frame) {
         QPainter painter(&image);
         renderer.Render(painter, player, QRectF(image.rect()));
         painter.end();
         player.Tick();
+        // The pointer crosses the stage diagonally, pressing on the way.
+        player.PointerMove(stage.topLeft() + QPointF(stage.width() * frame / 4, stage.height() * frame / 4));
+        player.PointerPress();
+        player.PointerRelease();
     }
     player.GotoFrame(0);
     return 0;
