@@ -92,7 +92,7 @@ Value ParseInt(Interpreter& vm, const Value&, Args& args)
 {
     std::string text = vm.ToString(Arg(args, 0));
     const double radixArg = NumberArg(vm, args, 1);
-    int radix = args.size() > 1 && std::isfinite(radixArg) ? static_cast<int>(radixArg) : 10;
+    int radix = args.size() > 1 ? ClampToInt(radixArg) : 10;
     size_t at = text.find_first_not_of(" \t\r\n");
     if (at == std::string::npos)
         return NAN;
@@ -165,7 +165,7 @@ Value ArrayConstructor(Interpreter& vm, const Value&, Args& args)
     if (args.size() == 1 && args[0].IsNumber()) {
         Object* array = vm.NewArray();
         const double length = args[0].AsNumber();
-        vm.Resize(*array, std::isfinite(length) && length > 0 ? static_cast<std::int64_t>(length) : 0);
+        vm.Resize(*array, std::max(0, ClampToInt(length)));
         return array;
     }
     return vm.NewArray(args);
@@ -359,7 +359,7 @@ Value ArraySort(Interpreter& vm, const Value& self, Args& args)
     if (!array)
         return Value();
     const Value optionsArg = args.size() == 1 && args[0].IsNumber() ? args[0] : Arg(args, 1);
-    const int options = optionsArg.IsNumber() ? static_cast<int>(optionsArg.AsNumber()) : 0;
+    const int options = optionsArg.IsNumber() ? ClampToInt(optionsArg.AsNumber()) : 0;
     if (options & 16) {
         std::stable_sort(array->elements.begin(), array->elements.end(), [&](const Value& a, const Value& b) {
             const double x = vm.ToNumber(a), y = vm.ToNumber(b);
@@ -504,7 +504,7 @@ Value FromCharCode(Interpreter& vm, const Value&, Args& args)
 {
     QString text;
     for (const Value& arg : args)
-        text += QChar(static_cast<int>(vm.ToNumber(arg)) & 0xffff);
+        text += QChar(ClampToInt(vm.ToNumber(arg)) & 0xffff);
     return vm.NewString(text.toStdString());
 }
 
@@ -552,7 +552,7 @@ Value ClipDuplicate(Interpreter& vm, const Value& self, Args& args)
     if (!clip || !std::isfinite(depth))
         return Value();
     const auto copy = vm.Host().DuplicateClip(clip, QByteArray::fromStdString(vm.ToString(Arg(args, 0))),
-                                              static_cast<int>(std::clamp(depth, -1e6, 1e6)) + kScriptDepthBase);
+                                              ClampToInt(std::clamp(depth, -1e6, 1e6)) + kScriptDepthBase);
     return copy ? Value(vm.ClipObject(copy)) : Value();
 }
 
@@ -564,7 +564,7 @@ Value ClipAttach(Interpreter& vm, const Value& self, Args& args)
         return Value();
     const auto attached = vm.Host().AttachClip(clip, QByteArray::fromStdString(vm.ToString(Arg(args, 0))),
                                                QByteArray::fromStdString(vm.ToString(Arg(args, 1))),
-                                               static_cast<int>(std::clamp(depth, -1e6, 1e6)) + kScriptDepthBase);
+                                               ClampToInt(std::clamp(depth, -1e6, 1e6)) + kScriptDepthBase);
     return attached ? Value(vm.ClipObject(attached)) : Value();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/flash/SwfLimits.h"
 #include "platform/flash/SwfPlayer.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstring>
@@ -15,6 +16,10 @@ namespace swf::avm1 {
 namespace {
 
 constexpr double kTwips = 20;
+// Positions and scales a script can set: the range of the file's own twips coordinates,
+// and scales that keep a twip-sized shape within it.
+constexpr double kMaxPosition = 107374182;
+constexpr double kMaxScale = 1e6;
 
 enum Property {
     kX, kY, kXScale, kYScale, kCurrentFrame, kTotalFrames, kAlpha, kVisible, kWidth, kHeight, kRotation,
@@ -235,9 +240,11 @@ void Interpreter::SetClipProperty(const std::shared_ptr<TimelineState>& clip, in
         object->visible = ToBoolean(value);
         return;
     }
-    const double number = ToNumber(value);
-    if (!std::isfinite(number))
+    const double raw = ToNumber(value);
+    if (!std::isfinite(raw))
         return;
+    const bool isScale = index == kXScale || index == kYScale || index == kWidth || index == kHeight;
+    const double number = std::clamp(raw, isScale ? -kMaxScale : -kMaxPosition, isScale ? kMaxScale : kMaxPosition);
     QTransform& matrix = object->matrix;
     Decomposed parts = Decompose(matrix);
     switch (index) {

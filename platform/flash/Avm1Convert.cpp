@@ -2,6 +2,7 @@
 
 #include "platform/flash/SwfLimits.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -110,6 +111,11 @@ double StringToNumber(const std::string& text, int version)
     char* stop = nullptr;
     const double value = std::strtod(trimmed.c_str(), &stop);
     return *stop == '\0' ? value : NAN;
+}
+
+int ClampToInt(double number)
+{
+    return std::isnan(number) ? 0 : static_cast<int>(std::clamp(number, -1e9, 1e9));
 }
 
 std::int32_t ToInt32(double number)

@@ -10,6 +10,9 @@ StringRef MakeString(std::string text);
 std::string NumberToString(double number);
 // Leading and trailing white space allowed; "0x" hexadecimal; NaN for anything else.
 double StringToNumber(const std::string& text, int version);
+// A number as an int for indexes, depths and codes: NaN gives 0, and the value is clamped
+// to +-1e9 first, so that no conversion overflows.
+int ClampToInt(double number);
 // ToInt32 of the language: modulo 2^32, NaN and infinities give 0.
 std::int32_t ToInt32(double number);
 

@@ -458,7 +458,7 @@ bool Interpreter::Step(Frame& frame, int code, const char* payloadData, int leng
         break;
     }
     case kGetProperty: {
-        const int index = static_cast<int>(ToNumber(Pop(frame)));
+        const int index = ClampToInt(ToNumber(Pop(frame)));
         const Value target = Pop(frame);
         const bool empty = target.IsString() && target.AsString().empty();
         const auto clip = empty ? frame.target : ClipOf(target, frame.target);
@@ -467,7 +467,7 @@ bool Interpreter::Step(Frame& frame, int code, const char* payloadData, int leng
     }
     case kSetProperty: {
         const Value value = Pop(frame);
-        const int index = static_cast<int>(ToNumber(Pop(frame)));
+        const int index = ClampToInt(ToNumber(Pop(frame)));
         const Value target = Pop(frame);
         const bool empty = target.IsString() && target.AsString().empty();
         if (const auto clip = empty ? frame.target : ClipOf(target, frame.target))
@@ -478,7 +478,7 @@ bool Interpreter::Step(Frame& frame, int code, const char* payloadData, int leng
         const double depth = ToNumber(Pop(frame));
         const std::string name = ToString(Pop(frame));
         if (const auto source = ClipOf(Pop(frame), frame.target); source && std::isfinite(depth))
-            m_host.DuplicateClip(source, QByteArray::fromStdString(name), static_cast<int>(depth) + kScriptDepthBase);
+            m_host.DuplicateClip(source, QByteArray::fromStdString(name), ClampToInt(depth) + kScriptDepthBase);
         break;
     }
     case kRemoveSprite:
@@ -522,7 +522,7 @@ bool Interpreter::Step(Frame& frame, int code, const char* payloadData, int leng
     }
     case kAsciiToChar:
     case kMBAsciiToChar: {
-        const int character = static_cast<int>(ToNumber(Pop(frame))) & 0xffff;
+        const int character = ClampToInt(ToNumber(Pop(frame))) & 0xffff;
         Push(frame, NewString(QString(QChar(character)).toStdString()));
         break;
     }
@@ -887,10 +887,10 @@ bool Interpreter::Step(Frame& frame, int code, const char* payloadData, int leng
         int index = -1;
         if (frameOrLabel.IsString()) {
             const auto found = clip->timeline->labels.find(QByteArray::fromStdString(frameOrLabel.AsString()));
-            index = found != clip->timeline->labels.end() ? found->second : static_cast<int>(ToNumber(frameOrLabel)) - 1;
+            index = found != clip->timeline->labels.end() ? found->second : ClampToInt(ToNumber(frameOrLabel)) - 1;
         } else {
             const double number = ToNumber(frameOrLabel);
-            index = std::isfinite(number) ? static_cast<int>(std::clamp(number, -1.0, 1e9)) - 1 : -1;
+            index = ClampToInt(number) - 1;
         }
         if (index < 0 || index >= static_cast<int>(clip->timeline->frames.size()))
             break;
@@ -1177,7 +1177,7 @@ void Interpreter::SetMember(const Value& target, const std::string& rawName, con
         std::int64_t index = 0;
         if (name == "length") {
             const double length = ToNumber(value);
-            Resize(*object, std::isfinite(length) ? static_cast<std::int64_t>(std::max(0.0, length)) : 0);
+            Resize(*object, std::max(0, ClampToInt(length)));
             return;
         }
         if (IsIndex(name, index)) {
@@ -1226,7 +1226,7 @@ void Interpreter::GotoFrameOrLabel(const std::shared_ptr<TimelineState>& clip, c
     const double number = ToNumber(frameOrLabel);
     if (!std::isfinite(number) || number < 1)
         return;
-    Goto(clip, static_cast<int>(std::min(number, 1e9)) - 1 + bias, play);
+    Goto(clip, ClampToInt(number) - 1 + bias, play);
 }
 
 bool Interpreter::Goto(const std::shared_ptr<TimelineState>& clip, int frame, bool play)
