@@ -1,6 +1,7 @@
 // The functions and objects the player gives scripts: the global functions, Math, the
 // methods of arrays, strings and movie clips. getURL-like functions are absent on purpose.
 #include "platform/flash/Avm1Convert.h"
+#include "platform/flash/Avm1Frame.h"
 #include "platform/flash/Avm1Interpreter.h"
 #include "platform/flash/SwfLimits.h"
 #include "platform/flash/SwfPlayer.h"
@@ -12,9 +13,6 @@
 
 namespace swf::avm1 {
 namespace {
-
-// Script depths sit above the timeline's own.
-constexpr int kScriptDepthBase = 16384;
 
 using Args = std::vector<Value>;
 

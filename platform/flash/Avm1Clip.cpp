@@ -1,6 +1,7 @@
 // Movie clips as scripts see them: target paths, clip objects, and the properties (_x,
 // _alpha, _currentframe...) that read and change the player's display objects.
 #include "platform/flash/Avm1Convert.h"
+#include "platform/flash/Avm1Frame.h"
 #include "platform/flash/Avm1Interpreter.h"
 #include "platform/flash/SwfLimits.h"
 #include "platform/flash/SwfPlayer.h"
@@ -301,7 +302,7 @@ Value Interpreter::GetClipMember(const std::shared_ptr<TimelineState>& clip, Obj
         if (child.sprite && !child.sprite->button && Key(child.name.toStdString()) == name)
             return ClipObject(child.sprite);
     int chain = 0;
-    for (const Object* p = object.prototype; p && chain < 32; p = p->prototype, ++chain)
+    for (const Object* p = object.prototype; p && chain < kMaxPrototypeChain; p = p->prototype, ++chain)
         if (const auto found = p->members.find(name); found != p->members.end())
             return found->second;
     return Value();

@@ -119,6 +119,8 @@ private:
     Object* DefineFunction(Frame& frame, const char* payload, int length, bool second, int& codeSize);
     bool Goto(const std::shared_ptr<TimelineState>& clip, int frame, bool play);
     Value GetClipMember(const std::shared_ptr<TimelineState>& clip, Object& object, const std::string& name);
+    // A member of `object` or of its prototypes, by a key Key() made.
+    Value FindMember(const Object* object, const std::string& key) const;
     bool SetClipMember(const std::shared_ptr<TimelineState>& clip, const std::string& name, const Value& value);
     void InstallGlobals();
     void Mark(Object* object);

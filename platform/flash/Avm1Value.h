@@ -35,11 +35,8 @@ public:
     Value(double value) : m_value(value) {}
     Value(int value) : m_value(static_cast<double>(value)) {}
     Value(StringRef value) : m_value(std::move(value)) {}
-    Value(Object* object)
-    {
-        if (object)
-            m_value = object;
-    }
+    // A null object pointer is undefined.
+    Value(Object* object) : m_value(object ? Variant(object) : Variant()) {}
 
     bool IsUndefined() const { return std::holds_alternative<Undefined>(m_value); }
     bool IsNull() const { return std::holds_alternative<Null>(m_value); }
@@ -57,7 +54,8 @@ public:
     const StringRef& AsStringRef() const { return std::get<StringRef>(m_value); }
 
 private:
-    std::variant<Undefined, Null, bool, double, StringRef, Object*> m_value;
+    using Variant = std::variant<Undefined, Null, bool, double, StringRef, Object*>;
+    Variant m_value;
 };
 
 // Thrown when a script breaks a cap or a rule it cannot go on from: the script that runs
