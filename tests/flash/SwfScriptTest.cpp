@@ -94,8 +94,9 @@ TEST(FlashScript, PropertiesSetByScriptsChangeTheDrawing)
         swf::Player player(movie);
         EXPECT_TRUE(player.Error().isEmpty()) << player.Error().toStdString();
         const QImage image = Render(player);
-        if (c.red.x() >= 0)
+        if (c.red.x() >= 0) {
             EXPECT_EQ(image.pixelColor(c.red), QColor(Qt::red));
+        }
         EXPECT_EQ(image.pixelColor(c.white), QColor(Qt::white));
     }
 }
@@ -398,10 +399,11 @@ TEST(FlashScript, HostileScriptsEndAloneAndTheMoviePlaysOn)
                                 DoAction(Asm().SetMember("mc", "_x", 50.0).Bytes()) + ShowFrame() + ShowFrame());
         ASSERT_TRUE(movie);
         swf::Player player(movie);
-        if (*c.error)
+        if (*c.error) {
             EXPECT_TRUE(player.Error().contains(c.error)) << player.Error().toStdString();
-        else
+        } else {
             EXPECT_TRUE(player.Error().isEmpty()) << player.Error().toStdString();
+        }
         EXPECT_EQ(LeftEdge(Render(player), 10, Qt::red), 50);
         player.Tick();
         EXPECT_EQ(player.CurrentFrame(), 1);
