@@ -12,6 +12,9 @@
 #include <numbers>
 
 namespace swf::avm1 {
+
+void InstallDate(Interpreter& vm, Object* global);
+
 namespace {
 
 using Args = std::vector<Value>;
@@ -150,6 +153,25 @@ Value IsFinite(Interpreter& vm, const Value&, Args& args)
 
 Value Ignore(Interpreter&, const Value&, Args&)
 {
+    return Value();
+}
+
+Value SetInterval(Interpreter& vm, const Value&, Args& args)
+{
+    // setInterval(function, ms, args...) or setInterval(object, "method", ms, args...).
+    const Object* first = Arg(args, 0).AsObject();
+    const bool isFunction = first && (first->kind == Object::Kind::Function || first->kind == Object::Kind::Native);
+    const size_t periodAt = isFunction ? 1 : 2;
+    const Value self = isFunction ? Value() : Arg(args, 0);
+    const Value function = isFunction ? Arg(args, 0) : vm.GetMember(self, vm.ToString(Arg(args, 1)));
+    const Args rest(args.begin() + static_cast<std::ptrdiff_t>(std::min(args.size(), periodAt + 1)), args.end());
+    const int id = vm.SetInterval(function, self, rest, NumberArg(vm, args, periodAt));
+    return id > 0 ? Value(static_cast<double>(id)) : Value();
+}
+
+Value ClearInterval(Interpreter& vm, const Value&, Args& args)
+{
+    vm.ClearInterval(ClampToInt(NumberArg(vm, args, 0)));
     return Value();
 }
 
@@ -597,6 +619,8 @@ void InstallBuiltins(Interpreter& vm, Object* global, Object* objectPrototype, O
     Define(vm, global, "isNaN", IsNaN);
     Define(vm, global, "isFinite", IsFinite);
     Define(vm, global, "trace", Ignore);
+    Define(vm, global, "setInterval", SetInterval);
+    Define(vm, global, "clearInterval", ClearInterval);
     Define(vm, global, "getURL", Ignore);
     Define(vm, global, "loadMovie", Ignore);
     Define(vm, global, "loadVariables", Ignore);
@@ -667,6 +691,8 @@ void InstallBuiltins(Interpreter& vm, Object* global, Object* objectPrototype, O
     vm.SetMember(math, "SQRT2", std::numbers::sqrt2);
     vm.SetMember(math, "LN2", std::numbers::ln2);
     vm.SetMember(math, "LN10", std::numbers::ln10);
+
+    InstallDate(vm, global);
 
     Object* clip = vm.NewNative(ObjectConstructor);
     vm.SetMember(clip, "prototype", clipPrototype);

@@ -2,6 +2,8 @@
 
 #include "platform/flash/SwfLimits.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -25,6 +27,10 @@ std::string ObjectToString(const Object& object, int version, std::string (*clip
         return "[type Function]";
     case Object::Kind::Clip:
         return clipPath ? clipPath(object) : std::string();
+    case Object::Kind::Date:
+        return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(object.time))
+            .toString(QStringLiteral("ddd MMM d HH:mm:ss yyyy"))
+            .toStdString();
     case Object::Kind::Plain:
         break;
     }
@@ -136,7 +142,8 @@ double ToNumber(const Value& value, int version)
         return StringToNumber(value.AsString(), version);
     if (value.IsUndefined() || value.IsNull())
         return version >= 7 ? NAN : 0;
-    return NAN;
+    const Object* object = value.AsObject();
+    return object->kind == Object::Kind::Date ? object->time : NAN;
 }
 
 bool ToBoolean(const Value& value, int version)

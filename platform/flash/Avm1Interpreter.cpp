@@ -171,6 +171,47 @@ void Interpreter::Run(const ActionList& actions, const std::shared_ptr<TimelineS
     }
 }
 
+int Interpreter::SetInterval(const Value& function, const Value& self, std::vector<Value> args, double periodMs)
+{
+    if (static_cast<int>(m_intervals.size()) >= kMaxScriptIntervals || !function.AsObject())
+        return 0;
+    Interval interval;
+    interval.id = m_nextIntervalId++;
+    interval.function = function;
+    interval.self = self;
+    interval.args = std::move(args);
+    interval.period = std::max(kMinScriptIntervalMs, ClampToInt(periodMs));
+    interval.next = Milliseconds() + interval.period;
+    m_intervals.push_back(std::move(interval));
+    return m_intervals.back().id;
+}
+
+void Interpreter::ClearInterval(int id)
+{
+    std::erase_if(m_intervals, [id](const Interval& interval) { return interval.id == id; });
+}
+
+bool Interpreter::RunIntervals()
+{
+    const std::int64_t now = Milliseconds();
+    std::vector<Interval> due;
+    for (Interval& interval : m_intervals)
+        if (now >= interval.next) {
+            interval.next = now + interval.period;  // late calls are not made up
+            due.push_back(interval);
+        }
+    for (Interval& interval : due) {
+        m_steps = 0;
+        try {
+            Call(interval.function, interval.self, interval.args);
+        } catch (const ScriptAbort& abort) {
+            m_frames.clear();
+            m_host.ScriptStopped(QStringLiteral("SWF: a script was stopped: %1").arg(QString::fromStdString(abort.reason)));
+        }
+    }
+    return !due.empty();
+}
+
 void Interpreter::Execute(Frame& frame)
 {
     if (static_cast<int>(m_frames.size()) >= kMaxScriptCallDepth)
@@ -585,6 +626,12 @@ void Interpreter::Collect(const TimelineState& root)
 {
     for (Object* object : {m_global, m_objectPrototype, m_arrayPrototype, m_stringPrototype, m_clipPrototype})
         Mark(object);
+    for (const Interval& interval : m_intervals) {
+        MarkValue(interval.function);
+        MarkValue(interval.self);
+        for (const Value& arg : interval.args)
+            MarkValue(arg);
+    }
     std::vector<const TimelineState*> clips{&root};
     while (!clips.empty()) {
         const TimelineState* clip = clips.back();

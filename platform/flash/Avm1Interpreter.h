@@ -63,6 +63,8 @@ public:
 
     // Runs `actions` with `clip` as their target and `this`.
     void Run(const ActionList& actions, const std::shared_ptr<TimelineState>& clip);
+    // Calls the functions of setInterval that are due, between scripts; true when any ran.
+    bool RunIntervals();
     // A new tick: the per-tick instruction budget starts again.
     void StartTick() { m_tickSteps = 0; }
     // Frees the objects no live clip, global or function can reach. Only between scripts.
@@ -97,6 +99,10 @@ public:
     void GotoFrameOrLabel(const std::shared_ptr<TimelineState>& clip, const Value& frameOrLabel, bool play, int bias = 0);
     // The current frame's target clip (null outside a script).
     std::shared_ptr<TimelineState> CurrentTarget() const;
+    // setInterval and clearInterval: `function` is called with `self` and `args` every
+    // `periodMs` (at least kMinScriptIntervalMs); 0 when the cap of intervals is reached.
+    int SetInterval(const Value& function, const Value& self, std::vector<Value> args, double periodMs);
+    void ClearInterval(int id);
     // Properties of a clip by their index in GetProperty and SetProperty.
     Value GetClipProperty(const std::shared_ptr<TimelineState>& clip, int index);
     void SetClipProperty(const std::shared_ptr<TimelineState>& clip, int index, const Value& value);
@@ -126,8 +132,19 @@ private:
     void Mark(Object* object);
     void MarkValue(const Value& value);
 
+    struct Interval {
+        int id = 0;
+        Value function;
+        Value self;
+        std::vector<Value> args;
+        std::int64_t period = 0;
+        std::int64_t next = 0;  // Milliseconds() when it is due
+    };
+
     ScriptHost& m_host;
     int m_version;
+    std::vector<Interval> m_intervals;
+    int m_nextIntervalId = 1;
     std::vector<std::unique_ptr<Object>> m_objects;
     std::int64_t m_heapBytes = 0;
     Object* m_global = nullptr;

@@ -68,7 +68,7 @@ struct Function;
 using NativeFunction = Value (*)(Interpreter& vm, const Value& self, std::vector<Value>& args);
 
 struct Object {
-    enum class Kind : std::uint8_t { Plain, Array, Function, Native, Clip };
+    enum class Kind : std::uint8_t { Plain, Array, Function, Native, Clip, Date };
     Kind kind = Kind::Plain;
     Object* prototype = nullptr;
     std::unordered_map<std::string, Value> members;  // keys as Interpreter::Key makes them
@@ -76,6 +76,7 @@ struct Object {
     std::shared_ptr<Function> function;              // script functions
     NativeFunction native = nullptr;                 // functions of the player
     std::weak_ptr<TimelineState> clip;               // movie clips
+    double time = 0;                                 // dates: milliseconds since 1970 UTC, their number
     bool marked = false;
 };
 

@@ -35,6 +35,9 @@ inline constexpr int kMaxScriptObjectMembers = 65536;
 // Script objects alive at once, and the memory the script heap may hold (strings and
 // members together, estimated).
 inline constexpr int kMaxScriptObjects = 100000;
+// Intervals set at once, and their shortest period in milliseconds.
+inline constexpr int kMaxScriptIntervals = 256;
+inline constexpr int kMinScriptIntervalMs = 10;
 inline constexpr std::int64_t kMaxScriptHeapBytes = 64LL * 1024 * 1024;
 // Frames in one timeline.
 inline constexpr int kMaxFrames = 1 << 20;

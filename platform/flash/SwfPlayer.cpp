@@ -57,6 +57,9 @@ bool Player::Tick()
     Advance(m_root, 0);
     BroadcastClipEvent(ClipEvent::kEnterFrame);
     RunActions();
+    if (m_script->RunIntervals())
+        m_moved = true;
+    RunActions();
     m_script->Collect(*m_root);
     return m_moved;
 }

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -238,6 +240,19 @@ TEST(FlashScript, ComputedValuesPlaceTheClip)
              a.Label("done").Get("count").Push({10.0}).Op(op::kMultiply);
          },
          30},
+        {"date parts",
+         [](Asm& a) {
+             a.Push({"d", 7.0, 6.0, 5.0, 4.0, 2.0, 2001.0, 6.0, "Date"}).Op(op::kNewObject).Op(op::kSetVariable);
+             a.CallMethod("d", "getMonth", 0).Push({10.0}).Op(op::kMultiply).CallMethod("d", "getDate", 0).Op(op::kAdd2);
+             a.CallMethod("d", "getHours", 0).Op(op::kAdd2);
+         },
+         29},
+        {"dates subtract as milliseconds",
+         [](Asm& a) {
+             a.Push({5000.0, 1.0, "Date"}).Op(op::kNewObject).Push({1000.0, 1.0, "Date"}).Op(op::kNewObject);
+             a.Op(op::kSubtract).Push({100.0}).Op(0x0d);
+         },
+         40},
         {"constant pool",
          [](Asm& a) { a.ConstantPool({"hello", "length"}).Push({Constant{0}, Constant{1}}).Op(op::kGetMember).Push({8.0}).Op(op::kMultiply); },
          40},
@@ -365,6 +380,28 @@ TEST(FlashScript, InitActionsRunOnce)
     for (int i = 0; i < 5; ++i)
         player.Tick();
     EXPECT_EQ(LeftEdge(Render(player), 10, Qt::red), 30);
+}
+
+TEST(FlashScript, IntervalsCallTheirFunctionUntilCleared)
+{
+    // function step() { mc._x += 10; if (mc._x >= 20) clearInterval(id); }
+    Asm step;
+    step.Get("mc").Push({"_x"}).Get("mc").Push({"_x"}).Op(op::kGetMember).Push({10.0}).Op(op::kAdd2).Op(op::kSetMember);
+    step.Get("mc").Push({"_x"}).Op(op::kGetMember).Push({20.0}).Op(op::kLess2).If("done");
+    step.Get("id").Push({1.0, "clearInterval"}).Op(op::kCallFunction).Op(op::kPop).Label("done");
+    Asm script;
+    script.Function("step", {}, step).Push({"id", 10.0}).Get("step").Push({2.0, "setInterval"}).Op(op::kCallFunction).Op(op::kSetVariable);
+    const auto movie = ScriptMovie(script.Bytes());
+    ASSERT_TRUE(movie);
+    swf::Player player(movie);
+    std::vector<int> positions;
+    for (int i = 0; i < 4; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));  // longer than the period
+        player.Tick();
+        positions.push_back(LeftEdge(Render(player), 10, Qt::red));
+    }
+    EXPECT_EQ(positions, (std::vector<int>{10, 20, 20, 20}));
+    EXPECT_TRUE(player.Error().isEmpty()) << player.Error().toStdString();
 }
 
 TEST(FlashScript, HostileScriptsEndAloneAndTheMoviePlaysOn)
