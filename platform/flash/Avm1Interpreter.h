@@ -69,11 +69,9 @@ public:
     void StartTick() { m_tickSteps = 0; }
     // Frees the objects no live clip, global or function can reach. Only between scripts.
     void Collect(const TimelineState& root);
-    int ObjectCount() const { return static_cast<int>(m_objects.size()); }
     std::int64_t StepsRun() const { return m_totalSteps; }
 
     // For the functions of the player (Avm1Builtins.cpp, Avm1Clip.cpp).
-    int Version() const { return m_version; }
     ScriptHost& Host() { return m_host; }
     std::string Key(std::string name) const;
     Object* NewObject(Object::Kind kind = Object::Kind::Plain);
