@@ -152,6 +152,23 @@ TEST(FlashButton, ButtonsInsideMovedSpritesHitWhereTheyAreDrawn)
     EXPECT_EQ(Render(player).pixelColor(50, 50), QColor(Qt::green));
 }
 
+TEST(FlashButton, ClipsGetMouseDownAnywhere)
+{
+    // onClipEvent(mouseDown) { _x = 50 } on a sprite of the red square.
+    const QByteArray handler = Asm().Push({"_x", 50.0}).Op(op::kSetVariable).Bytes();
+    const auto movie = Load(Movie(100, 100, 10,
+                                  kShapes + Sprite(20, 1, PlaceObject(1, kRed) + ShowFrame()) +
+                                      PlaceWithClipEvent(1, 20, "mc", swf::ClipEvent::kMouseDown, handler) + ShowFrame()));
+    ASSERT_TRUE(movie);
+    swf::Player player(movie);
+    player.PointerMove(Stage(90, 90));
+    EXPECT_EQ(Render(player).pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_TRUE(player.PointerPress());
+    const QImage image = Render(player);
+    EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(60, 10), QColor(Qt::red));
+}
+
 TEST(FlashButton, TheControlForwardsMouseEvents)
 {
     const QString path = testfiles::MakeTempFolder() + "/button.swf";

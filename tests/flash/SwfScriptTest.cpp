@@ -367,6 +367,20 @@ TEST(FlashScript, ClipEventsRunOnLoadAndEveryFrame)
     EXPECT_EQ(LeftEdge(image, 10, Qt::red), 30);  // the mover, three frames on
 }
 
+TEST(FlashScript, UnloadRunsWhenTheTimelineRemovesTheClip)
+{
+    // onClipEvent(unload) { _root.mc._x = 50 } on a clip that frame 1 removes.
+    const QByteArray unload = Asm().Push({"_root.mc._x", 50.0}).Op(op::kSetVariable).Bytes();
+    const auto movie = Load(kSquares + kMc + PlaceNamed(1, kMcSprite, "mc") +
+                            PlaceWithClipEvent(2, kMcSprite, "leaving", swf::ClipEvent::kUnload, unload) + ShowFrame() +
+                            RemoveObject(2) + ShowFrame());
+    ASSERT_TRUE(movie);
+    swf::Player player(movie);
+    EXPECT_EQ(LeftEdge(Render(player), 10, Qt::red), 0);
+    player.Tick();
+    EXPECT_EQ(LeftEdge(Render(player), 10, Qt::red), 50);
+}
+
 TEST(FlashScript, InitActionsRunOnce)
 {
     // The init action counts (from undefined, which counts as 0 before version 7); frame 1
