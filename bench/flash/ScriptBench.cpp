@@ -12,20 +12,23 @@ namespace {
 
 using namespace swfbuilder;
 
-// sum = 0; for (i = 0; i < 6000; i++) { sum += body(i) }
+// sum = 0; for (i = 0; i < 6000; i++) { sum += body(i) }, the names in a constant pool as
+// the authoring tools write them.
 QByteArray LoopScript(bool withCall)
 {
+    const Constant sum{0}, i{1}, twice{2};
     Asm code;
+    code.ConstantPool({"sum", "i", "twice"});
     if (withCall)
         code.Function2("twice", 3, 0x02 | 0x08, {{1, "v"}},
                        Asm().Push({Register{1}, 2.0}).Op(op::kMultiply).Op(op::kReturn));
-    code.Set("sum", 0.0).Set("i", 0.0).Label("top");
-    code.Get("i").Push({6000.0}).Op(op::kLess2).Op(op::kNot).If("done");
-    code.Push({"sum"}).Get("sum").Get("i");
+    code.Push({sum, 0.0}).Op(op::kSetVariable).Push({i, 0.0}).Op(op::kSetVariable).Label("top");
+    code.Push({i}).Op(op::kGetVariable).Push({6000.0}).Op(op::kLess2).Op(op::kNot).If("done");
+    code.Push({sum, sum}).Op(op::kGetVariable).Push({i}).Op(op::kGetVariable);
     if (withCall)
-        code.Push({1.0, "twice"}).Op(op::kCallFunction);
+        code.Push({1.0, twice}).Op(op::kCallFunction);
     code.Op(op::kAdd2).Op(op::kSetVariable);
-    code.Push({"i"}).Get("i").Op(op::kIncrement).Op(op::kSetVariable).Jump("top");
+    code.Push({i, i}).Op(op::kGetVariable).Op(op::kIncrement).Op(op::kSetVariable).Jump("top");
     code.Label("done");
     return code.Bytes();
 }
