@@ -7,6 +7,7 @@
 #include "platform/graphics/WinColor.h"
 
 #include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QUrl>
@@ -28,6 +29,7 @@ TShockwaveFlash::TShockwaveFlash(QWidget* parent) : QWidget(parent)
     m_audio = new SwfAudioOutput(this);
     connect(m_audio, &SwfAudioOutput::Stepped, this, &TShockwaveFlash::SoundStepped);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
 }
 
 TShockwaveFlash::~TShockwaveFlash()
@@ -44,6 +46,7 @@ void TShockwaveFlash::SetMovie(const QString& path)
     m_mixer.reset();
     m_movie.reset();
     m_error.clear();
+    AfterPointerEvent(false);
     m_moviePath = path;
     SetReadyState(kReadyStateLoading);
 
@@ -64,6 +67,11 @@ void TShockwaveFlash::SetMovie(const QString& path)
     m_player = std::make_unique<swf::Player>(m_movie, m_mixer.get());
     if (m_movie->HasSound())
         m_soundDriver = std::make_unique<swf::SoundDriver>(*m_player, *m_mixer, m_movie->frameRate);
+    // Sounds a button's state change asks for play as StartSound tags would.
+    m_player->SetButtonSoundHandler([mixer = m_mixer.get()](const swf::ButtonSound& sound) {
+        mixer->StartSoundById(static_cast<std::uint16_t>(sound.id), sound.info);
+    });
+    AfterPointerEvent(false);
     const double rate = std::clamp(m_movie->frameRate, kMinFrameRate, kMaxFrameRate);
     m_frameTimer.setInterval(static_cast<int>(std::lround(1000.0 / rate)));
     update();
@@ -199,4 +207,63 @@ void TShockwaveFlash::contextMenuEvent(QContextMenuEvent* event)
         GotoFrame(CurrentFrame() + 1);
     else if (chosen == back)
         GotoFrame(CurrentFrame() - 1);
+}
+
+bool TShockwaveFlash::MovePointer(const QPointF& position)
+{
+    const QRectF stage = m_movie->stageTwips;
+    const QRectF target = swf::FitStage(stage.size(), QRectF(rect()));
+    if (target.isEmpty())
+        return false;
+    const QPointF twips(stage.x() + (position.x() - target.x()) * stage.width() / target.width(),
+                        stage.y() + (position.y() - target.y()) * stage.height() / target.height());
+    return m_player->PointerMove(twips);
+}
+
+void TShockwaveFlash::AfterPointerEvent(bool changed)
+{
+    if (changed)
+        update();
+    // A hand over buttons; the pointer the show chose everywhere else.
+    const bool hand = m_player && m_player->PointerOverButton();
+    if (hand && !m_cursorBeforeHand) {
+        m_cursorBeforeHand = cursor();
+        setCursor(Qt::PointingHandCursor);
+    } else if (!hand && m_cursorBeforeHand) {
+        setCursor(*m_cursorBeforeHand);
+        m_cursorBeforeHand.reset();
+    }
+}
+
+void TShockwaveFlash::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_player)
+        AfterPointerEvent(MovePointer(event->position()));
+    QWidget::mouseMoveEvent(event);
+}
+
+void TShockwaveFlash::mousePressEvent(QMouseEvent* event)
+{
+    if (m_player && event->button() == Qt::LeftButton) {
+        const bool moved = MovePointer(event->position());
+        AfterPointerEvent(m_player->PointerPress() || moved);
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void TShockwaveFlash::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_player && event->button() == Qt::LeftButton) {
+        const bool moved = MovePointer(event->position());
+        AfterPointerEvent(m_player->PointerRelease() || moved);
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TShockwaveFlash::leaveEvent(QEvent* event)
+{
+    // Off the stage: buttons under the pointer go back to their up state.
+    if (m_player)
+        AfterPointerEvent(m_player->PointerMove(QPointF(-1e9, -1e9)));
+    QWidget::leaveEvent(event);
 }

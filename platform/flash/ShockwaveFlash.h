@@ -3,13 +3,17 @@
 // SWF movie with our own player. It offers the members the engine uses: Movie, Play,
 // Stop, GotoFrame, CurrentFrame, Menu, BackgroundColor and OnReadyStateChange, and a mute
 // and volume for the movie's sound. A movie with sound is timed by its sound clock (see
-// SwfSoundDriver), a silent one by a timer at its frame rate.
+// SwfSoundDriver), a silent one by a timer at its frame rate. Mouse movement and clicks the
+// widget receives reach the movie's buttons and clip events; the pointer shows a hand over
+// a button.
 #include "platform/flash/SwfRenderer.h"
 
+#include <QCursor>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 namespace swf {
 class AudioMixer;
@@ -77,12 +81,19 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void FrameTimerTimeout();
     void SoundStepped(int framesEntered, bool pictureChanged);
     void SetReadyState(int state);
     QColor StageColor() const;
+    // Tells the player where the pointer is; true when the picture changed.
+    bool MovePointer(const QPointF& position);
+    void AfterPointerEvent(bool changed);
 
     QString m_moviePath;
     std::shared_ptr<const swf::Movie> m_movie;
@@ -98,4 +109,6 @@ private:
     QString m_error;
     bool m_menu = true;
     int m_backgroundColor = kMovieBackground;
+    // The pointer the widget had before it showed the hand over a button.
+    std::optional<QCursor> m_cursorBeforeHand;
 };

@@ -18,10 +18,27 @@ inline constexpr std::int64_t kMaxMovieBitmapPixels = 128LL * 1024 * 1024;
 inline constexpr int kMaxSpriteNesting = 16;
 // Sprite timelines alive at once in one player.
 inline constexpr int kMaxLiveSprites = 4096;
-// Frame-control actions run in one tick, and go-to chains (a frame whose actions jump to a
-// frame whose actions jump again) followed in one tick.
-inline constexpr int kMaxActionsPerTick = 10000;
+// Go-to chains (a frame whose actions jump to a frame whose actions jump again) followed in
+// one tick.
 inline constexpr int kMaxGotoChain = 64;
+// Scripts: bytecode instructions one script may run (calls included), and all scripts of
+// one tick together; a script past a cap is stopped, the movie plays on.
+inline constexpr std::int64_t kMaxScriptSteps = 200000;
+inline constexpr std::int64_t kMaxScriptStepsPerTick = 1000000;
+// Nested script function calls, values on one stack, registers of a function.
+inline constexpr int kMaxScriptCallDepth = 64;
+inline constexpr int kMaxScriptStack = 10000;
+// One string's bytes, one array's elements, one object's members.
+inline constexpr std::int64_t kMaxScriptStringBytes = 1024 * 1024;
+inline constexpr int kMaxScriptArrayLength = 100000;
+inline constexpr int kMaxScriptObjectMembers = 65536;
+// Script objects alive at once, and the memory the script heap may hold (strings and
+// members together, estimated).
+inline constexpr int kMaxScriptObjects = 100000;
+// Intervals set at once, and their shortest period in milliseconds.
+inline constexpr int kMaxScriptIntervals = 256;
+inline constexpr int kMinScriptIntervalMs = 10;
+inline constexpr std::int64_t kMaxScriptHeapBytes = 64LL * 1024 * 1024;
 // Frames in one timeline.
 inline constexpr int kMaxFrames = 1 << 20;
 // Event sounds of a movie together, decoded (16-bit samples at their own rate): about six

@@ -2,6 +2,7 @@
 // A movie after loading: its stage, its characters (shapes, bitmaps, sprites, morph shapes,
 // fonts, texts) and the main timeline, a list of frames of display-list commands. The
 // movie is immutable once read; playing state lives in the player.
+#include "platform/flash/SwfButton.h"
 #include "platform/flash/SwfColorTransform.h"
 #include "platform/flash/SwfFilters.h"
 #include "platform/flash/SwfShape.h"
@@ -38,22 +39,11 @@ struct PlaceCommand {
     std::optional<bool> cacheAsBitmap;
     std::optional<bool> visible;
     std::optional<QColor> opaqueBackground;
+    std::shared_ptr<const ClipActions> clipActions;  // event handlers of a placed sprite
 };
 
 struct RemoveCommand {
     int depth = 0;
-};
-
-// Frame-control actions of DoAction, already decoded.
-struct Action {
-    enum class Kind { Play, Stop, NextFrame, PreviousFrame, GotoFrame, GotoLabel };
-    Kind kind = Kind::Stop;
-    int frame = 0;        // GotoFrame: 0-based
-    QByteArray label;     // GotoLabel
-    bool play = false;    // go-to actions: play on from the target frame
-};
-struct ActionList {
-    std::vector<Action> actions;
 };
 
 struct BackgroundCommand {
@@ -119,7 +109,7 @@ struct EditText {
     QString text;
 };
 
-using Character = std::variant<BuiltShape, Bitmap, Sprite, MorphShape, Font, StaticText, EditText>;
+using Character = std::variant<BuiltShape, Bitmap, Sprite, MorphShape, Font, StaticText, EditText, Button>;
 
 struct Movie {
     int version = 0;
@@ -131,6 +121,8 @@ struct Movie {
     // free and reuse ids) a fresh key above 0xffff; references are resolved when read.
     std::map<CharacterKey, std::shared_ptr<const Character>> characters;
     bool truncated = false;  // the file ended early: what could be read plays
+    // ExportAssets names, for scripts that attach a library sprite by name.
+    std::map<QByteArray, CharacterKey> exports;
 
     int FrameCount() const { return static_cast<int>(timeline.frames.size()); }
     const Character* Find(CharacterKey key) const;

@@ -2,6 +2,7 @@
 
 #include "platform/flash/SwfActionReader.h"
 #include "platform/flash/SwfBitmapReader.h"
+#include "platform/flash/SwfButtonReader.h"
 #include "platform/flash/SwfContainer.h"
 #include "platform/flash/SwfHeader.h"
 #include "platform/flash/SwfLimits.h"
@@ -22,24 +23,29 @@ enum TagCode {
     kDefineShape = 2,
     kPlaceObject = 4,
     kRemoveObject = 5,
+    kDefineButton = 7,
     kJpegTables = 8,
     kSetBackgroundColor = 9,
     kDoAction = 12,
+    kDefineSound = 14,
+    kStartSound = 15,
+    kDefineButtonSound = 17,
+    kSoundStreamHead = 18,
+    kSoundStreamBlock = 19,
     kDefineShape2 = 22,
+    kDefineButtonCxform = 23,
     kPlaceObject2 = 26,
     kRemoveObject2 = 28,
     kDefineShape3 = 32,
+    kDefineButton2 = 34,
     kDefineSprite = 39,
     kFrameLabel = 43,
-    kPlaceObject3 = 70,
-    kDefineShape4 = 83,
-    kDefineSound = 14,
-    kStartSound = 15,
-    kSoundStreamHead = 18,
-    kSoundStreamBlock = 19,
     kSoundStreamHead2 = 45,
     kExportAssets = 56,
+    kDoInitAction = 59,
+    kPlaceObject3 = 70,
     kSymbolClass = 76,
+    kDefineShape4 = 83,
     kStartSound2 = 89,
 };
 
@@ -85,7 +91,7 @@ void ReadPlaceObject3Extras(std::uint8_t moreFlags, BitReader& reader, PlaceComm
     }
 }
 
-PlaceCommand ReadPlaceObject(int code, BitReader& reader)
+PlaceCommand ReadPlaceObject(int code, BitReader& reader, int version)
 {
     PlaceCommand place;
     if (code == kPlaceObject) {
@@ -119,7 +125,8 @@ PlaceCommand ReadPlaceObject(int code, BitReader& reader)
         place.clipDepth = reader.U16();
     if (code == kPlaceObject3)
         ReadPlaceObject3Extras(moreFlags, reader, place);
-    // Clip actions follow; they are not run.
+    if (flags & 0x80)
+        place.clipActions = ReadClipActions(reader, version);
     return place;
 }
 
@@ -197,6 +204,25 @@ private:
         m_movie.characters[key] = std::make_shared<const Character>(std::move(character));
     }
 
+    // A tag that adds to a button defined before: the button is replaced by the completed copy.
+    void UpdateButton(int code, BitReader& body)
+    {
+        const CharacterKey key = Resolve(body.U16());
+        const auto found = m_movie.characters.find(key);
+        const auto* button = found == m_movie.characters.end() ? nullptr : std::get_if<Button>(found->second.get());
+        if (!button)
+            return;
+        Button updated = *button;
+        if (code == kDefineButtonCxform)
+            ReadButtonColorTransform(body, updated);
+        else
+            ReadButtonSounds(body, updated);
+        for (CharacterKey& sound : updated.sounds)
+            if (sound != 0)
+                sound = Resolve(sound);
+        found->second = std::make_shared<const Character>(std::move(updated));
+    }
+
     // The key of the definition of `id` read last: what the file means by `id` here.
     CharacterKey Resolve(CharacterKey id) const
     {
@@ -240,7 +266,7 @@ private:
         case kPlaceObject:
         case kPlaceObject2:
         case kPlaceObject3: {
-            PlaceCommand place = ReadPlaceObject(code, body);
+            PlaceCommand place = ReadPlaceObject(code, body, version);
             if (place.characterId)
                 place.characterId = Resolve(*place.characterId);
             if (!body.Failed() || code == kPlaceObject)
@@ -306,6 +332,38 @@ private:
         case kDoAction:
             pending.emplace_back(ReadActions(body));
             break;
+        case kDoInitAction: {
+            body.U16();  // the sprite it initialises: it runs on the main timeline
+            ActionList actions = ReadActions(body);
+            actions.init = true;
+            pending.emplace_back(std::move(actions));
+            break;
+        }
+        case kDefineButton:
+        case kDefineButton2: {
+            const std::uint16_t id = body.U16();
+            Button button = ReadButton(code, body);
+            for (ButtonRecord& record : button.records)
+                record.characterId = Resolve(record.characterId);
+            Define(id, std::move(button));
+            break;
+        }
+        case kDefineButtonCxform:
+        case kDefineButtonSound:
+            UpdateButton(code, body);
+            break;
+        case kExportAssets: {
+            const int count = body.U16();
+            for (int i = 0; i < count && !body.Failed(); ++i) {
+                const std::uint16_t id = body.U16();
+                const QByteArray name = body.String();
+                if (!body.Failed()) {
+                    m_movie.exports[name] = Resolve(id);
+                    m_movie.soundNames[name] = id;  // StartSound2 names sounds too
+                }
+            }
+            break;
+        }
         case kDefineMorphShape:
         case kDefineMorphShape2: {
             const std::uint16_t id = body.U16();
@@ -346,7 +404,6 @@ private:
         case kSoundStreamHead:
         case kSoundStreamHead2:
         case kSoundStreamBlock:
-        case kExportAssets:
         case kSymbolClass:
             ReadSoundTag(code, body, timeline, pending);
             break;
@@ -391,7 +448,6 @@ private:
             }
             break;
         }
-        case kExportAssets:
         case kSymbolClass: {
             const int count = body.U16();
             for (int i = 0; i < count && !body.Failed(); ++i) {

@@ -510,4 +510,102 @@ QByteArray Movie(int width, int height, int rate, const QByteArray& tags, int de
     return QByteArray("FWS\x08", 4) + U32(static_cast<std::uint32_t>(body.size() + 8)) + body;
 }
 
+QByteArray DoAction(const QByteArray& bytecode)
+{
+    return Action(bytecode);
+}
+
+QByteArray DoInitAction(int spriteId, const QByteArray& bytecode)
+{
+    return Tag(59, U16(spriteId) + bytecode + QByteArray(1, '\0'));
+}
+
+namespace {
+
+QByteArray PlaceNamedBody(int flags, int depth, int characterId, const QByteArray& name, int x, int y)
+{
+    BitWriter writer;
+    TranslateMatrix(writer, x * kTwips, y * kTwips);
+    return QByteArray(1, char(flags)) + U16(depth) + U16(characterId) + writer.Take() + name + QByteArray(1, '\0');
+}
+
+QByteArray ButtonRecords(const std::vector<ButtonPart>& parts, bool withColorTransform)
+{
+    QByteArray records;
+    for (const ButtonPart& part : parts) {
+        BitWriter writer;
+        TranslateMatrix(writer, 0, 0);
+        records += QByteArray(1, char(part.states)) + U16(part.characterId) + U16(part.depth) + writer.Take();
+        if (withColorTransform) {
+            BitWriter identity;
+            identity.Bits(0, 2);  // no add or multiply terms
+            identity.Bits(1, 4);
+            records += identity.Take();
+        }
+    }
+    return records + QByteArray(1, '\0');
+}
+
+}  // namespace
+
+QByteArray PlaceNamed(int depth, int characterId, const QByteArray& name, int x, int y)
+{
+    return Tag(26, PlaceNamedBody(0x02 | 0x04 | 0x20, depth, characterId, name, x, y));
+}
+
+QByteArray PlaceWithClipEvent(int depth, int characterId, const QByteArray& name, std::uint32_t events,
+                              const QByteArray& bytecode)
+{
+    const QByteArray code = bytecode + QByteArray(1, '\0');
+    const QByteArray actions = U16(0) + U32(events) + U32(events) + U32(static_cast<std::uint32_t>(code.size())) + code + U32(0);
+    return Tag(26, PlaceNamedBody(0x02 | 0x04 | 0x20 | 0x80, depth, characterId, name, 0, 0) + actions);
+}
+
+QByteArray Button2(int id, const std::vector<ButtonPart>& parts, const std::vector<ButtonScript>& scripts)
+{
+    const QByteArray records = ButtonRecords(parts, true);
+    QByteArray actions;
+    for (size_t i = 0; i < scripts.size(); ++i) {
+        const QByteArray code = scripts[i].bytecode + QByteArray(1, '\0');
+        const int size = i + 1 == scripts.size() ? 0 : static_cast<int>(code.size()) + 4;
+        actions += U16(size) + U16(scripts[i].conditions) + code;
+    }
+    const int actionOffset = scripts.empty() ? 0 : 2 + static_cast<int>(records.size());
+    return Tag(34, U16(id) + QByteArray(1, '\0') + U16(actionOffset) + records + actions);
+}
+
+QByteArray Button1(int id, const std::vector<ButtonPart>& parts, const QByteArray& bytecode)
+{
+    return Tag(7, U16(id) + ButtonRecords(parts, false) + bytecode + QByteArray(1, '\0'));
+}
+
+QByteArray ButtonSounds(int buttonId, const std::array<int, 4>& sounds)
+{
+    QByteArray body = U16(buttonId);
+    for (int sound : sounds) {
+        body += U16(sound);
+        if (sound != 0)
+            body += QByteArray(1, '\0');  // sound info without options
+    }
+    return Tag(17, body);
+}
+
+QByteArray ButtonColorTransform(int buttonId, int redAdd, int greenAdd, int blueAdd)
+{
+    BitWriter writer;
+    writer.Bits(1, 1);  // add terms
+    writer.Bits(1, 1);  // multiply terms
+    writer.Bits(10, 4);
+    for (int multiply : {0, 256, 256})
+        writer.Bits(multiply, 10);
+    for (int add : {redAdd, greenAdd, blueAdd})
+        writer.Bits(add, 10);
+    return Tag(23, U16(buttonId) + writer.Take());
+}
+
+QByteArray ExportAsset(int id, const QByteArray& name)
+{
+    return Tag(56, U16(1) + U16(id) + name + QByteArray(1, '\0'));
+}
+
 }  // namespace swfbuilder

@@ -115,3 +115,34 @@ QByteArray FilterList(const std::vector<QByteArray>& filters, int count = -1);
 QByteArray Movie(int width, int height, int rate, const QByteArray& tags, int declaredFrames = 0);
 
 }  // namespace swfbuilder
+
+namespace swfbuilder {
+
+// Script tags: bytecode as Avm1Assembler makes it, without the closing End action.
+QByteArray DoAction(const QByteArray& bytecode);
+QByteArray DoInitAction(int spriteId, const QByteArray& bytecode);
+// PlaceObject2 of a new character with an instance name, moved by (x, y) pixels.
+QByteArray PlaceNamed(int depth, int characterId, const QByteArray& name, int x = 0, int y = 0);
+// The same with one clip event handler (events: the bits of swf::ClipEvent).
+QByteArray PlaceWithClipEvent(int depth, int characterId, const QByteArray& name, std::uint32_t events,
+                              const QByteArray& bytecode);
+
+struct ButtonPart {
+    int states = 0;  // 1 up, 2 over, 4 down, 8 hit
+    int characterId = 0;
+    int depth = 1;
+};
+struct ButtonScript {
+    int conditions = 0;  // swf::ButtonCondition bits
+    QByteArray bytecode;
+};
+// DefineButton2 with condition actions, DefineButton with actions run on release.
+QByteArray Button2(int id, const std::vector<ButtonPart>& parts, const std::vector<ButtonScript>& scripts);
+QByteArray Button1(int id, const std::vector<ButtonPart>& parts, const QByteArray& bytecode);
+// DefineButtonSound: sound ids for OverUpToIdle, IdleToOverUp, OverUpToOverDown, OverDownToOverUp.
+QByteArray ButtonSounds(int buttonId, const std::array<int, 4>& sounds);
+// DefineButtonCxform adding `redAdd`, `greenAdd`, `blueAdd` (multipliers of 0 for red).
+QByteArray ButtonColorTransform(int buttonId, int redAdd, int greenAdd, int blueAdd);
+QByteArray ExportAsset(int id, const QByteArray& name);
+
+}  // namespace swfbuilder

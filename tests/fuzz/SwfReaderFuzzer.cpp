@@ -1,7 +1,7 @@
 // libFuzzer target for the SWF reader: the container, every tag reader, a few frames of
-// the timeline with its actions driven by the sound clock (so event sounds and stream
-// blocks are decoded and mixed), and drawing into a small image (filters and blend modes
-// of PlaceObject3 included).
+// the timeline with its scripts driven by the sound clock (so event sounds and stream
+// blocks are decoded and mixed), the pointer over the stage (buttons and clip events), and
+// drawing into a small image (filters and blend modes of PlaceObject3 included).
 #include "platform/flash/SwfAudioMixer.h"
 #include "platform/flash/SwfFrameImage.h"
 #include "platform/flash/SwfHeader.h"
@@ -40,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     swf::Renderer renderer;
     QImage image(48, 32, QImage::Format_ARGB32_Premultiplied);
     std::vector<std::int16_t> sound;
+    const QRectF stage = shared->stageTwips;
     for (int frame = 0; frame < 4; ++frame) {
         QPainter painter(&image);
         renderer.Render(painter, player, QRectF(image.rect()));
@@ -50,6 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         sound.resize(std::size_t(toNext) * 2);
         driver.Advance(sound.data(), toNext);
         driver.EnterDueFrame();
+        // The pointer crosses the stage diagonally, pressing on the way.
+        player.PointerMove(stage.topLeft() + QPointF(stage.width() * frame / 4, stage.height() * frame / 4));
+        player.PointerPress();
+        player.PointerRelease();
     }
     player.GotoFrame(0);
     return 0;
