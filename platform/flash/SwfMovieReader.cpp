@@ -216,10 +216,7 @@ private:
         if (code == kDefineButtonCxform)
             ReadButtonColorTransform(body, updated);
         else
-            ReadButtonSounds(body, updated);
-        for (CharacterKey& sound : updated.sounds)
-            if (sound != 0)
-                sound = Resolve(sound);
+            ReadButtonSounds(body, updated);  // sounds are found by their id when played
         found->second = std::make_shared<const Character>(std::move(updated));
     }
 

@@ -27,6 +27,8 @@ constexpr qint64 kFirstPictureMs = 2500;
 // estimated from the bit rate) is the backend giving up, not the end.
 constexpr qint64 kEarlyEndMs = 750;
 constexpr qint64 kEarlyEndPercent = 3;
+// A backend position this close to the known duration is the end of the media.
+constexpr qint64 kEndSlackMs = 100;
 
 QUrl UrlOfAddress(const QString& address)
 {
@@ -302,9 +304,7 @@ void MediaSession::HandleStatus(int status)
                 BackendFailed(tr("No picture of this movie could be decoded."));
                 return;
             }
-            m_playing = false;
-            m_watchdog.stop();
-            emit Ended();
+            FinishPlaying();
         }
         break;
     case QMediaPlayer::InvalidMedia:
@@ -373,11 +373,33 @@ void MediaSession::FinishOpening()
 
 void MediaSession::BackendFailed(const QString& reason, qint64 resumeMs)
 {
+    if (m_phase == Phase::Open && !m_ffmpeg && AtKnownEnd(resumeMs)) {
+        // The backend gave up at the very end (seen on short program streams when the machine
+        // is busy): what it showed has been played, and ours would find nothing left there.
+        if (m_readableFrames > 0 || !m_ffmpegFoundPicture) {
+            m_player->stop();
+            FinishPlaying();
+            return;
+        }
+        resumeMs = 0;  // the picture never came: ours plays the movie again
+    }
     if (SwitchToFfmpeg(resumeMs))
         return;
     // When our player could read the file, its reason is the precise one (no decoder for
     // the picture, say); otherwise the backend's.
     Fail(m_ffmpegReadable && !m_ffmpegError.isEmpty() ? m_ffmpegError : reason);
+}
+
+bool MediaSession::AtKnownEnd(qint64 positionMs) const
+{
+    return m_knownDurationMs > 0 && positionMs + kEndSlackMs >= m_knownDurationMs;
+}
+
+void MediaSession::FinishPlaying()
+{
+    m_playing = false;
+    m_watchdog.stop();
+    emit Ended();
 }
 
 bool MediaSession::SwitchToFfmpeg(qint64 resumeMs)

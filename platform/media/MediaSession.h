@@ -95,6 +95,9 @@ private:
     void FinishOpening();
     // The backend cannot play the media: ours takes over from this position, or the media fails.
     void BackendFailed(const QString& reason, qint64 resumeMs = 0);
+    // True when `positionMs` is the end of the media as its headers give it.
+    bool AtKnownEnd(qint64 positionMs) const;
+    void FinishPlaying();
     bool SwitchToFfmpeg(qint64 resumeMs);
     void ConnectFfmpeg();
     void CheckBackendPicture();
