@@ -349,15 +349,18 @@ private:
         case kDefineButtonSound:
             UpdateButton(code, body);
             break;
-        case kExportAssets: {
+        case kExportAssets:
+        case kSymbolClass: {
+            // Names of characters: clips scripts attach, and sounds StartSound2 starts.
             const int count = body.U16();
             for (int i = 0; i < count && !body.Failed(); ++i) {
                 const std::uint16_t id = body.U16();
                 const QByteArray name = body.String();
-                if (!body.Failed()) {
+                if (body.Failed())
+                    break;
+                if (code == kExportAssets)
                     m_movie.exports[name] = Resolve(id);
-                    m_movie.soundNames[name] = id;  // StartSound2 names sounds too
-                }
+                m_movie.soundNames[name] = id;
             }
             break;
         }
@@ -401,7 +404,6 @@ private:
         case kSoundStreamHead:
         case kSoundStreamHead2:
         case kSoundStreamBlock:
-        case kSymbolClass:
             ReadSoundTag(code, body, timeline, pending);
             break;
         default:
@@ -442,16 +444,6 @@ private:
             if (auto block = ReadStreamBlock(body, format->second)) {
                 pending.emplace_back(std::move(*block));
                 m_movie.hasSoundStream = true;
-            }
-            break;
-        }
-        case kSymbolClass: {
-            const int count = body.U16();
-            for (int i = 0; i < count && !body.Failed(); ++i) {
-                const std::uint16_t id = body.U16();
-                const QByteArray name = body.String();
-                if (!body.Failed())
-                    m_movie.soundNames[name] = id;
             }
             break;
         }

@@ -5,6 +5,7 @@
 #include "SoundWav.h"
 #include "SwfBuilder.h"
 #include "SwfSoundBuilder.h"
+#include "TestMovie.h"
 
 #include "platform/flash/SwfAudioMixer.h"
 #include "platform/flash/SwfLimits.h"
@@ -27,14 +28,6 @@ using soundwav::Stereo;
 constexpr int kRate = 10;             // frames a second in every movie here
 constexpr int kFrameSamples = 4410;   // output samples a frame at that rate
 
-std::shared_ptr<const swf::Movie> Load(const QByteArray& swf)
-{
-    QString error;
-    auto movie = swf::ReadMovie(swf, &error);
-    EXPECT_TRUE(movie) << error.toStdString();
-    return movie ? std::make_shared<const swf::Movie>(std::move(*movie)) : nullptr;
-}
-
 struct Made {
     Stereo wav;
     swf::SoundtrackSummary summary;
@@ -44,7 +37,7 @@ struct Made {
 Made Soundtrack(const QByteArray& tags)
 {
     Made made;
-    const auto movie = Load(Movie(40, 30, kRate, tags));
+    const auto movie = swftest::LoadMovie(Movie(40, 30, kRate, tags));
     if (!movie)
         return made;
     QBuffer buffer;
@@ -243,7 +236,7 @@ TEST(FlashSound, MutedMixKeepsTime)
     QByteArray tags = ConstantSound(1, 4410, 500) + StartSound(1) + SoundStreamHead({}, 2000);
     for (int frame = 0; frame < 4; ++frame)
         tags += SoundStreamBlock(Samples16(std::vector<std::int16_t>(2000, 50))) + ShowFrame();
-    const auto movie = Load(Movie(40, 30, kRate, tags));
+    const auto movie = swftest::LoadMovie(Movie(40, 30, kRate, tags));
     ASSERT_TRUE(movie);
     for (const bool muted : {false, true}) {
         swf::AudioMixer mixer(movie);
@@ -261,7 +254,7 @@ TEST(FlashSound, MutedMixKeepsTime)
 // Button sounds and other callers start sounds by id with a start record of their own.
 TEST(FlashSound, SoundsStartById)
 {
-    const auto movie = Load(Movie(40, 30, kRate, RampSound(7, 1000) + ShowFrame()));
+    const auto movie = swftest::LoadMovie(Movie(40, 30, kRate, RampSound(7, 1000) + ShowFrame()));
     ASSERT_TRUE(movie);
     swf::AudioMixer mixer(movie);
     swf::SoundInfo info;
@@ -282,7 +275,7 @@ TEST(FlashSound, CapsHoldSoundsPlayingAndDecodedBytes)
     QByteArray starts;
     for (int i = 0; i < swf::kMaxPlayingSounds + 8; ++i)
         starts += StartSound(1);
-    auto movie = Load(Movie(40, 30, kRate, ConstantSound(1, 100, 10) + starts + ShowFrame()));
+    auto movie = swftest::LoadMovie(Movie(40, 30, kRate, ConstantSound(1, 100, 10) + starts + ShowFrame()));
     ASSERT_TRUE(movie);
     {
         swf::AudioMixer mixer(movie);
@@ -301,7 +294,7 @@ TEST(FlashSound, CapsHoldSoundsPlayingAndDecodedBytes)
     for (qsizetype i = 1; i < adpcm.size(); ++i)
         adpcm[i] = char(random.bounded(256));
     const SoundFormatSpec format{kAdpcm, k44100, true, false};
-    movie = Load(Movie(40, 30, kRate,
+    movie = swftest::LoadMovie(Movie(40, 30, kRate,
                        DefineSound(1, format, 0xffffffffu, adpcm) + ConstantSound(2, 100, 10) + ShowFrame()));
     ASSERT_TRUE(movie);
     swf::AudioMixer mixer(movie, kCap);

@@ -113,8 +113,9 @@ TEST_F(FlashSoundtrack, Mp3StreamsMatchFfmpegsDecoding)
         const Rendered rendered = RenderAudio(movie);
         ExpectSameSound(rendered, Reference(movie, row.channels), row.tolerance);
         EXPECT_EQ(rendered.info.value("movieFrames").toInt(), FrameCount(movie));
-        if (row.channels == 1)
+        if (row.channels == 1) {
             EXPECT_EQ(rendered.wav.left, rendered.wav.right);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Avm1Assembler.h"
 #include "SwfBuilder.h"
 #include "TestFiles.h"
+#include "TestMovie.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -46,24 +47,6 @@ QByteArray PressAndReleaseMovie(QByteArray press = {})
                      ShowFrame());
 }
 
-std::shared_ptr<const swf::Movie> Load(const QByteArray& file)
-{
-    QString error;
-    auto movie = swf::ReadMovie(file, &error);
-    EXPECT_TRUE(movie) << error.toStdString();
-    return movie ? std::make_shared<const swf::Movie>(std::move(*movie)) : nullptr;
-}
-
-QImage Render(const swf::Player& player)
-{
-    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    swf::Renderer renderer;
-    renderer.Render(painter, player, QRectF(image.rect()));
-    return image;
-}
-
 QPointF Stage(int x, int y)
 {
     return QPointF(x * kTwips, y * kTwips);
@@ -71,13 +54,13 @@ QPointF Stage(int x, int y)
 
 TEST(FlashButton, PointerDrivesStatesActionsAndSounds)
 {
-    const auto movie = Load(PressAndReleaseMovie());
+    const auto movie = swftest::LoadMovie(PressAndReleaseMovie());
     ASSERT_TRUE(movie);
     swf::Player player(movie);
     std::vector<swf::CharacterKey> sounds;
     player.SetButtonSoundHandler([&](const swf::ButtonSound& sound) { sounds.push_back(sound.id); });
-    auto button = [&] { return Render(player).pixelColor(10, 10); };
-    auto anim = [&] { return Render(player).pixelColor(70, 70); };
+    auto button = [&] { return swftest::RenderFrame(player).pixelColor(10, 10); };
+    auto anim = [&] { return swftest::RenderFrame(player).pixelColor(70, 70); };
 
     EXPECT_EQ(button(), QColor(Qt::red));
     EXPECT_FALSE(player.PointerMove(Stage(50, 10)));  // beside the button: nothing changes
@@ -106,16 +89,16 @@ TEST(FlashButton, PointerDrivesStatesActionsAndSounds)
 
 TEST(FlashButton, ReleaseOutsideRunsNoReleaseAction)
 {
-    const auto movie = Load(PressAndReleaseMovie());
+    const auto movie = swftest::LoadMovie(PressAndReleaseMovie());
     ASSERT_TRUE(movie);
     swf::Player player(movie);
     player.PointerMove(Stage(10, 10));
     player.PointerPress();
     player.Tick();
     player.PointerMove(Stage(90, 90));
-    EXPECT_EQ(Render(player).pixelColor(10, 10), QColor(Qt::green));  // dragged out while down
+    EXPECT_EQ(swftest::RenderFrame(player).pixelColor(10, 10), QColor(Qt::green));  // dragged out while down
     player.PointerRelease();
-    const QImage image = Render(player);
+    const QImage image = swftest::RenderFrame(player);
     EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(70, 70), QColor(Qt::yellow));  // anim was not sent back
 }
@@ -124,13 +107,13 @@ TEST(FlashButton, FirstButtonsActOnReleaseAndTakeAColourTransform)
 {
     // DefineButton: its actions run on release; the colour transform turns red into blue.
     const QByteArray release = Asm().Push({"2"}).Op(op::kGotoFrame2, QByteArray(1, 0)).Bytes();
-    const auto movie = Load(Movie(100, 100, 10,
+    const auto movie = swftest::LoadMovie(Movie(100, 100, 10,
                                   kShapes + Button1(kButton, {{1 | 2 | 4 | 8, kRed, 1}}, release) +
                                       ButtonColorTransform(kButton, 0, 0, 255) + PlaceObject(1, kButton) + StopAction() +
                                       ShowFrame() + ShowFrame()));
     ASSERT_TRUE(movie);
     swf::Player player(movie);
-    EXPECT_EQ(Render(player).pixelColor(10, 10), QColor(Qt::blue));
+    EXPECT_EQ(swftest::RenderFrame(player).pixelColor(10, 10), QColor(Qt::blue));
     player.PointerMove(Stage(5, 5));
     player.PointerPress();
     EXPECT_EQ(player.CurrentFrame(), 0);
@@ -141,7 +124,7 @@ TEST(FlashButton, FirstButtonsActOnReleaseAndTakeAColourTransform)
 TEST(FlashButton, ButtonsInsideMovedSpritesHitWhereTheyAreDrawn)
 {
     const QByteArray sprite = Sprite(20, 1, PlaceObject(1, kButton) + ShowFrame());
-    const auto movie = Load(Movie(100, 100, 10,
+    const auto movie = swftest::LoadMovie(Movie(100, 100, 10,
                                   kShapes + Button2(kButton, kParts, {}) + sprite + PlaceObject(1, 20, 40, 40) + ShowFrame()));
     ASSERT_TRUE(movie);
     swf::Player player(movie);
@@ -149,22 +132,22 @@ TEST(FlashButton, ButtonsInsideMovedSpritesHitWhereTheyAreDrawn)
     EXPECT_FALSE(player.PointerOverButton());
     player.PointerMove(Stage(50, 50));
     EXPECT_TRUE(player.PointerOverButton());
-    EXPECT_EQ(Render(player).pixelColor(50, 50), QColor(Qt::green));
+    EXPECT_EQ(swftest::RenderFrame(player).pixelColor(50, 50), QColor(Qt::green));
 }
 
 TEST(FlashButton, ClipsGetMouseDownAnywhere)
 {
     // onClipEvent(mouseDown) { _x = 50 } on a sprite of the red square.
     const QByteArray handler = Asm().Push({"_x", 50.0}).Op(op::kSetVariable).Bytes();
-    const auto movie = Load(Movie(100, 100, 10,
+    const auto movie = swftest::LoadMovie(Movie(100, 100, 10,
                                   kShapes + Sprite(20, 1, PlaceObject(1, kRed) + ShowFrame()) +
                                       PlaceWithClipEvent(1, 20, "mc", swf::ClipEvent::kMouseDown, handler) + ShowFrame()));
     ASSERT_TRUE(movie);
     swf::Player player(movie);
     player.PointerMove(Stage(90, 90));
-    EXPECT_EQ(Render(player).pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_EQ(swftest::RenderFrame(player).pixelColor(10, 10), QColor(Qt::red));
     EXPECT_TRUE(player.PointerPress());
-    const QImage image = Render(player);
+    const QImage image = swftest::RenderFrame(player);
     EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(60, 10), QColor(Qt::red));
 }

@@ -9,6 +9,7 @@
 #include "ProcessRun.h"
 #include "SwfBuilder.h"
 #include "TestFiles.h"
+#include "TestMovie.h"
 
 #include <QImage>
 #include <cmath>
@@ -25,17 +26,9 @@ const QColor kRed(255, 0, 0);
 // A 20-pixel red square with its top-left corner at (40, 40) of a white 100x100 stage.
 const QByteArray kSquare = SetBackground(Qt::white) + RectangleShape(1, QRect(0, 0, 20, 20), kRed);
 
-std::shared_ptr<const swf::Movie> Load(const QByteArray& file)
-{
-    QString error;
-    auto movie = swf::ReadMovie(file, &error);
-    EXPECT_TRUE(movie) << error.toStdString();
-    return movie ? std::make_shared<const swf::Movie>(std::move(*movie)) : nullptr;
-}
-
 QImage Render(const QByteArray& tags, int side = 100)
 {
-    const auto movie = Load(Movie(100, 100, 10, tags + ShowFrame()));
+    const auto movie = swftest::LoadMovie(Movie(100, 100, 10, tags + ShowFrame()));
     if (!movie)
         return {};
     QString error;
@@ -92,7 +85,7 @@ TEST(FlashPlaceObject3, ReadsEveryField)
     options.cacheAsBitmap = 1;
     options.visible = 0;
     options.background = QColor(1, 2, 3, 4);
-    const auto movie = Load(Movie(100, 100, 10, kSquare + PlaceObject3(5, 1, 40, 40, options) + ShowFrame()));
+    const auto movie = swftest::LoadMovie(Movie(100, 100, 10, kSquare + PlaceObject3(5, 1, 40, 40, options) + ShowFrame()));
     ASSERT_TRUE(movie);
     const swf::PlaceCommand* place = FirstPlace(*movie);
     ASSERT_TRUE(place);
@@ -124,7 +117,7 @@ TEST(FlashPlaceObject3, ReadsEveryField)
     EXPECT_EQ(place->opaqueBackground, QColor(1, 2, 3, 4));
 
     // Without the extra flags it reads as PlaceObject2 does.
-    const auto plain = Load(Movie(100, 100, 10, kSquare + PlaceObject3(1, 1, 40, 40, {}) + ShowFrame()));
+    const auto plain = swftest::LoadMovie(Movie(100, 100, 10, kSquare + PlaceObject3(1, 1, 40, 40, {}) + ShowFrame()));
     ASSERT_TRUE(plain);
     const swf::PlaceCommand* plainPlace = FirstPlace(*plain);
     ASSERT_TRUE(plainPlace);
@@ -401,7 +394,7 @@ TEST(FlashFilters, HostileParametersEndWithinCaps)
         Place3Options place;
         place.filterList = c.filterList;
         const QByteArray tags = kSquare + PlaceObject3(1, 1, 40, 40, place);
-        const auto movie = Load(Movie(100, 100, 10, tags + ShowFrame()));
+        const auto movie = swftest::LoadMovie(Movie(100, 100, 10, tags + ShowFrame()));
         ASSERT_TRUE(movie);
         const swf::PlaceCommand* command = FirstPlace(*movie);
         if (c.expectedFilters == 0) {
@@ -418,8 +411,9 @@ TEST(FlashFilters, HostileParametersEndWithinCaps)
         for (int side : {100, 1000}) {
             const QImage image = Render(tags, side);
             ASSERT_FALSE(image.isNull());
-            if (c.expectedCentre)
+            if (c.expectedCentre) {
                 EXPECT_EQ(image.pixel(side / 2, side / 2), c.expectedCentre) << Describe(image.pixel(side / 2, side / 2));
+            }
         }
     }
 }

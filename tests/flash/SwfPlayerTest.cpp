@@ -8,6 +8,7 @@
 #include "ProcessRun.h"
 #include "SwfBuilder.h"
 #include "TestFiles.h"
+#include "TestMovie.h"
 
 
 #include <gtest/gtest.h>
@@ -15,16 +16,6 @@
 namespace {
 
 using namespace swfbuilder;
-
-std::shared_ptr<const swf::Movie> Load(const QByteArray& file)
-{
-    QString error;
-    auto movie = swf::ReadMovie(file, &error);
-    EXPECT_TRUE(movie) << error.toStdString();
-    if (!movie)
-        return nullptr;
-    return std::make_shared<const swf::Movie>(std::move(*movie));
-}
 
 QString LoadError(const QByteArray& file)
 {
@@ -77,7 +68,7 @@ TEST(FlashPlayer, TimelinesLoopStopAndJump)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto movie = Load(Movie(100, 100, 10, c.tags));
+        const auto movie = swftest::LoadMovie(Movie(100, 100, 10, c.tags));
         ASSERT_TRUE(movie);
         swf::Player player(movie);
         EXPECT_EQ(FramesOverTicks(player, static_cast<int>(c.expected.size()) - 1), c.expected);
@@ -91,7 +82,7 @@ TEST(FlashPlayer, TimelinesLoopStopAndJump)
 
 TEST(FlashPlayer, CountsShowFramesNotTheDeclaredCount)
 {
-    const auto movie = Load(Movie(100, 100, 10, kRedSquare + PlaceObject(1, 1) + ShowFrame() + ShowFrame(), 0));
+    const auto movie = swftest::LoadMovie(Movie(100, 100, 10, kRedSquare + PlaceObject(1, 1) + ShowFrame() + ShowFrame(), 0));
     ASSERT_TRUE(movie);
     EXPECT_EQ(movie->FrameCount(), 2);
 }
@@ -101,7 +92,7 @@ TEST(FlashPlayer, DrawsDisplayListChanges)
     // Frame 0: square at the top left; frame 1: moved to the right; frame 2: removed.
     const QByteArray tags = SetBackground(Qt::blue) + kRedSquare + PlaceObject(1, 1) + ShowFrame() + MoveObject(1, 50, 0) +
                             ShowFrame() + RemoveObject(1) + ShowFrame();
-    const auto movie = Load(Movie(100, 100, 10, tags));
+    const auto movie = swftest::LoadMovie(Movie(100, 100, 10, tags));
     ASSERT_TRUE(movie);
     EXPECT_EQ(PixelAt(movie, 0, {10, 10}), qRgb(255, 0, 0));
     EXPECT_EQ(PixelAt(movie, 0, {60, 10}), qRgb(0, 0, 255));
@@ -117,7 +108,7 @@ TEST(FlashPlayer, ClipDepthMasksOnlyTheDepthsItCovers)
                             RectangleShape(2, QRect(0, 0, 60, 60), Qt::green) +
                             RectangleShape(3, QRect(70, 70, 20, 20), Qt::red) + PlaceObject(1, 1, 0, 0, 2) +
                             PlaceObject(2, 2) + PlaceObject(4, 3) + ShowFrame();
-    const auto movie = Load(Movie(100, 100, 10, tags));
+    const auto movie = swftest::LoadMovie(Movie(100, 100, 10, tags));
     ASSERT_TRUE(movie);
     EXPECT_EQ(PixelAt(movie, 0, {10, 10}), qRgb(0, 255, 0));    // inside the mask
     EXPECT_EQ(PixelAt(movie, 0, {40, 40}), qRgb(255, 255, 255));  // masked away
@@ -128,7 +119,7 @@ TEST(FlashPlayer, SpritesRunTheirOwnLoopingTimeline)
 {
     // The sprite moves its square each of its 2 frames; the main timeline has one frame.
     const QByteArray sprite = Sprite(2, 2, PlaceObject(1, 1) + ShowFrame() + MoveObject(1, 50, 50) + ShowFrame());
-    const auto movie = Load(Movie(100, 100, 10, SetBackground(Qt::white) + kRedSquare + sprite + PlaceObject(1, 2) + ShowFrame()));
+    const auto movie = swftest::LoadMovie(Movie(100, 100, 10, SetBackground(Qt::white) + kRedSquare + sprite + PlaceObject(1, 2) + ShowFrame()));
     ASSERT_TRUE(movie);
     swf::Player player(movie);
     const auto objectAt = [&](QPoint at) {
@@ -168,14 +159,14 @@ TEST(FlashPlayer, RefusesMoviesBeyondTheCaps)
         EXPECT_TRUE(LoadError(c.file).contains(c.message));
     }
     // An empty bitmap is skipped; the movie still plays.
-    EXPECT_TRUE(Load(Movie(100, 100, 10, emptyBitmap + ShowFrame())));
+    EXPECT_TRUE(swftest::LoadMovie(Movie(100, 100, 10, emptyBitmap + ShowFrame())));
 }
 
 TEST(FlashPlayer, StopsAnActionLoopWithAnError)
 {
     // Each frame's actions jump to the other frame: an endless chain within one tick.
     const QByteArray tags = kRedSquare + PlaceObject(1, 1) + ShowFrame() + GotoFrameAction(0) + ShowFrame();
-    const auto movie = Load(Movie(100, 100, 10, GotoFrameAction(1) + tags));
+    const auto movie = swftest::LoadMovie(Movie(100, 100, 10, GotoFrameAction(1) + tags));
     ASSERT_TRUE(movie);
     swf::Player player(movie);
     EXPECT_TRUE(player.Error().contains("go-to steps")) << player.Error().toStdString();
@@ -188,7 +179,7 @@ TEST(FlashPlayer, SelfPlacingSpritesStayWithinTheCaps)
 {
     // Sprite 2 places itself twice: without caps the instances would double per level.
     const QByteArray sprite = Sprite(2, 1, PlaceObject(1, 1) + PlaceObject(2, 2) + PlaceObject(3, 2, 1, 1) + ShowFrame());
-    const auto movie = Load(Movie(100, 100, 10, kRedSquare + sprite + PlaceObject(1, 2) + ShowFrame()));
+    const auto movie = swftest::LoadMovie(Movie(100, 100, 10, kRedSquare + sprite + PlaceObject(1, 2) + ShowFrame()));
     ASSERT_TRUE(movie);
     swf::Player player(movie);
     for (int i = 0; i < 3; ++i)
@@ -201,7 +192,7 @@ TEST(FlashPlayer, TruncatedFilePlaysTheFramesItHas)
 {
     const QByteArray whole = Movie(100, 100, 10, kRedSquare + PlaceObject(1, 1) + ShowFrame() + ShowFrame() + ShowFrame());
     // Cut inside the third ShowFrame's successor: the End tag and a byte of frame 3 are lost.
-    const auto movie = Load(whole.left(whole.size() - 3));
+    const auto movie = swftest::LoadMovie(whole.left(whole.size() - 3));
     ASSERT_TRUE(movie);
     EXPECT_TRUE(movie->truncated);
     EXPECT_EQ(movie->FrameCount(), 2);

@@ -7,6 +7,7 @@
 
 #include "Avm1Assembler.h"
 #include "SwfBuilder.h"
+#include "TestMovie.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -30,20 +31,7 @@ std::shared_ptr<const swf::Movie> Load(const QByteArray& tags, int version = 8)
 {
     QByteArray file = Movie(100, 100, 10, tags);
     file[3] = char(version);
-    QString error;
-    auto movie = swf::ReadMovie(file, &error);
-    EXPECT_TRUE(movie) << error.toStdString();
-    return movie ? std::make_shared<const swf::Movie>(std::move(*movie)) : nullptr;
-}
-
-QImage Render(const swf::Player& player)
-{
-    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    swf::Renderer renderer;
-    renderer.Render(painter, player, QRectF(image.rect()));
-    return image;
+    return swftest::LoadMovie(file);
 }
 
 // The first column of row `y` with the colour, or -1.
@@ -95,7 +83,7 @@ TEST(FlashScript, PropertiesSetByScriptsChangeTheDrawing)
         ASSERT_TRUE(movie);
         swf::Player player(movie);
         EXPECT_TRUE(player.Error().isEmpty()) << player.Error().toStdString();
-        const QImage image = Render(player);
+        const QImage image = swftest::RenderFrame(player);
         if (c.red.x() >= 0) {
             EXPECT_EQ(image.pixelColor(c.red), QColor(Qt::red));
         }
@@ -112,7 +100,7 @@ TEST(FlashScript, TimelineMovesNoLongerOverrideAScriptedClip)
     swf::Player player(movie);
     player.Tick();
     ASSERT_EQ(player.CurrentFrame(), 1);
-    const QImage image = Render(player);
+    const QImage image = swftest::RenderFrame(player);
     EXPECT_EQ(image.pixelColor(60, 10), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(10, 70), QColor(Qt::white));
 }
@@ -264,7 +252,7 @@ TEST(FlashScript, ComputedValuesPlaceTheClip)
         ASSERT_TRUE(movie);
         swf::Player player(movie);
         EXPECT_TRUE(player.Error().isEmpty()) << player.Error().toStdString();
-        EXPECT_EQ(LeftEdge(Render(player), 10, Qt::red), c.x);
+        EXPECT_EQ(LeftEdge(swftest::RenderFrame(player), 10, Qt::red), c.x);
     }
 }
 
@@ -294,7 +282,7 @@ TEST(FlashScript, FrameControlOfOtherClips)
         ASSERT_TRUE(movie);
         swf::Player player(movie);
         player.Tick();  // the clip stays where the script sent it
-        EXPECT_EQ(Render(player).pixelColor(10, 10), c.expected);
+        EXPECT_EQ(swftest::RenderFrame(player).pixelColor(10, 10), c.expected);
         EXPECT_TRUE(player.Error().isEmpty()) << player.Error().toStdString();
     }
 }
@@ -322,7 +310,7 @@ TEST(FlashScript, GotoOnTheMainTimelineByComputedFrameAndLabel)
         swf::Player player(movie);
         EXPECT_EQ(player.CurrentFrame(), c.frame);
         EXPECT_EQ(player.IsPlaying(), c.playing);
-        EXPECT_EQ(Render(player).pixelColor(10, 10), c.color);
+        EXPECT_EQ(swftest::RenderFrame(player).pixelColor(10, 10), c.color);
     }
 }
 
@@ -340,11 +328,11 @@ TEST(FlashScript, DuplicateAttachAndRemoveClips)
                                 DoAction(script.Bytes()) + ShowFrame() + DoAction(remove.Bytes()) + ShowFrame());
         ASSERT_TRUE(movie);
         swf::Player player(movie);
-        QImage image = Render(player);
+        QImage image = swftest::RenderFrame(player);
         EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::red));
         EXPECT_EQ(image.pixelColor(60, 10), QColor(Qt::red));
         player.Tick();
-        image = Render(player);
+        image = swftest::RenderFrame(player);
         EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::red));
         EXPECT_EQ(image.pixelColor(60, 10), QColor(Qt::white));
         EXPECT_TRUE(player.Error().isEmpty()) << player.Error().toStdString();
@@ -362,7 +350,7 @@ TEST(FlashScript, ClipEventsRunOnLoadAndEveryFrame)
     swf::Player player(movie);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(player.Tick());
-    const QImage image = Render(player);
+    const QImage image = swftest::RenderFrame(player);
     EXPECT_EQ(LeftEdge(image, 50, Qt::red), 0);   // the loaded one, moved down once
     EXPECT_EQ(LeftEdge(image, 10, Qt::red), 30);  // the mover, three frames on
 }
@@ -376,9 +364,9 @@ TEST(FlashScript, UnloadRunsWhenTheTimelineRemovesTheClip)
                             RemoveObject(2) + ShowFrame());
     ASSERT_TRUE(movie);
     swf::Player player(movie);
-    EXPECT_EQ(LeftEdge(Render(player), 10, Qt::red), 0);
+    EXPECT_EQ(LeftEdge(swftest::RenderFrame(player), 10, Qt::red), 0);
     player.Tick();
-    EXPECT_EQ(LeftEdge(Render(player), 10, Qt::red), 50);
+    EXPECT_EQ(LeftEdge(swftest::RenderFrame(player), 10, Qt::red), 50);
 }
 
 TEST(FlashScript, InitActionsRunOnce)
@@ -393,7 +381,7 @@ TEST(FlashScript, InitActionsRunOnce)
     swf::Player player(movie);
     for (int i = 0; i < 5; ++i)
         player.Tick();
-    EXPECT_EQ(LeftEdge(Render(player), 10, Qt::red), 30);
+    EXPECT_EQ(LeftEdge(swftest::RenderFrame(player), 10, Qt::red), 30);
 }
 
 TEST(FlashScript, IntervalsCallTheirFunctionUntilCleared)
@@ -412,7 +400,7 @@ TEST(FlashScript, IntervalsCallTheirFunctionUntilCleared)
     for (int i = 0; i < 4; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(15));  // longer than the period
         player.Tick();
-        positions.push_back(LeftEdge(Render(player), 10, Qt::red));
+        positions.push_back(LeftEdge(swftest::RenderFrame(player), 10, Qt::red));
     }
     EXPECT_EQ(positions, (std::vector<int>{10, 20, 20, 20}));
     EXPECT_TRUE(player.Error().isEmpty()) << player.Error().toStdString();
@@ -455,7 +443,7 @@ TEST(FlashScript, HostileScriptsEndAloneAndTheMoviePlaysOn)
         } else {
             EXPECT_TRUE(player.Error().isEmpty()) << player.Error().toStdString();
         }
-        EXPECT_EQ(LeftEdge(Render(player), 10, Qt::red), 50);
+        EXPECT_EQ(LeftEdge(swftest::RenderFrame(player), 10, Qt::red), 50);
         player.Tick();
         EXPECT_EQ(player.CurrentFrame(), 1);
         EXPECT_TRUE(player.IsPlaying());
@@ -476,7 +464,7 @@ TEST(FlashScript, GetUrlAndLoadMovieDoNothing)
     ASSERT_TRUE(movie);
     swf::Player player(movie);
     EXPECT_TRUE(player.Error().isEmpty()) << player.Error().toStdString();
-    EXPECT_EQ(LeftEdge(Render(player), 10, Qt::red), 50);
+    EXPECT_EQ(LeftEdge(swftest::RenderFrame(player), 10, Qt::red), 50);
 }
 
 }  // namespace
