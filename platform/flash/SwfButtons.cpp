@@ -105,6 +105,7 @@ bool Player::PointerMove(const QPointF& stageTwips)
 {
     m_moved = false;
     m_jumps = 0;
+    m_spritesMade = 0;
     m_script->StartTick();
     m_pointer = stageTwips;
     const auto hit = ButtonAt(stageTwips);
@@ -129,6 +130,7 @@ bool Player::PointerPress()
 {
     m_moved = false;
     m_jumps = 0;
+    m_spritesMade = 0;
     m_script->StartTick();
     m_pointerDown = true;
     const auto hit = ButtonAt(m_pointer);
@@ -145,6 +147,7 @@ bool Player::PointerRelease()
 {
     m_moved = false;
     m_jumps = 0;
+    m_spritesMade = 0;
     m_script->StartTick();
     m_pointerDown = false;
     const auto hit = ButtonAt(m_pointer);

@@ -18,6 +18,9 @@ inline constexpr std::int64_t kMaxMovieBitmapPixels = 128LL * 1024 * 1024;
 inline constexpr int kMaxSpriteNesting = 16;
 // Sprite timelines alive at once in one player.
 inline constexpr int kMaxLiveSprites = 4096;
+// Sprite and button timelines made in one call to the player (one frame step or one
+// pointer event); past it, newly placed sprites stay empty until the next call.
+inline constexpr int kMaxSpritesMadePerCall = 4 * kMaxLiveSprites;
 // Go-to chains (a frame whose actions jump to a frame whose actions jump again) followed in
 // one tick.
 inline constexpr int kMaxGotoChain = 64;

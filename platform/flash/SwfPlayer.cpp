@@ -44,6 +44,7 @@ Player::~Player() = default;
 void Player::GotoFrame(int frame)
 {
     m_jumps = 0;
+    m_spritesMade = 0;
     m_script->StartTick();
     Jump(m_root, frame, 0);
     FinishScripts();
@@ -52,6 +53,7 @@ void Player::GotoFrame(int frame)
 bool Player::Tick()
 {
     m_jumps = 0;
+    m_spritesMade = 0;
     m_moved = false;
     m_script->StartTick();
     Advance(m_root, 0);
@@ -167,7 +169,9 @@ DisplayObject* Player::Place(const std::shared_ptr<TimelineState>& owner, const 
         const auto* button = object.character ? std::get_if<Button>(object.character) : nullptr;
         // Sprites that place themselves would multiply without end: nesting and the
         // number of live sprites are capped, and a sprite past a cap stays empty.
-        if ((sprite || button) && nesting + 1 <= kMaxSpriteNesting && *m_liveSprites < kMaxLiveSprites) {
+        if ((sprite || button) && nesting + 1 <= kMaxSpriteNesting && *m_liveSprites < kMaxLiveSprites
+            && m_spritesMade < kMaxSpritesMadePerCall) {
+            ++m_spritesMade;
             object.sprite = std::make_shared<TimelineState>();
             object.sprite->timeline = sprite ? &sprite->timeline : &ButtonTimeline();
             object.sprite->button = button;

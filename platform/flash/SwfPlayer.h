@@ -168,6 +168,9 @@ private:
     std::deque<PendingActions> m_pending;
     std::set<const ActionList*> m_initDone;
     std::shared_ptr<int> m_liveSprites = std::make_shared<int>(0);
+    // Sprite and button timelines made since the last call from outside: objects that
+    // replace one another at a depth would otherwise be made again without end.
+    int m_spritesMade = 0;
     int m_jumps = 0;
     bool m_moved = false;  // a timeline entered another frame, or a script ran, during this step
     QString m_error;

@@ -183,3 +183,22 @@ TEST(FlashButton, TheControlForwardsMouseEvents)
 }
 
 }  // namespace
+
+// A button that shows itself many times over at one depth: each placement replaces the one
+// before, so the copies never pile up to the cap on live timelines; the work of one step is
+// capped instead, and the movie goes on drawing its square.
+TEST(FlashButton, AButtonHoldingItselfEndsEveryStep)
+{
+    constexpr int kSelf = 20;
+    std::vector<ButtonPart> parts(12, ButtonPart{15, kSelf, 1});
+    parts.push_back({15, kRed, 2});
+    const auto movie = swftest::LoadMovie(
+        Movie(100, 100, 10, kShapes + Button2(kSelf, parts, {}) + PlaceObject(1, kSelf) + ShowFrame()));
+    ASSERT_TRUE(movie);
+    swf::Player player(movie);
+    player.Tick();
+    player.PointerMove(Stage(10, 10));
+    player.PointerPress();
+    player.PointerRelease();
+    EXPECT_EQ(swftest::RenderFrame(player).pixelColor(10, 10), QColor(Qt::red));
+}
