@@ -203,28 +203,28 @@ Value MathRound(Interpreter& vm, const Value&, Args& args)
     return std::floor(NumberArg(vm, args, 0) + 0.5);
 }
 
-Value MathMin(Interpreter& vm, const Value&, Args& args)
+// Math.min and Math.max: the extreme of the arguments, NaN when any is not a number.
+template <typename Pick>
+Value Extreme(Interpreter& vm, Args& args, double start, Pick pick)
 {
-    double result = INFINITY;
+    double result = start;
     for (const Value& arg : args) {
         const double value = vm.ToNumber(arg);
         if (std::isnan(value))
             return NAN;
-        result = std::min(result, value);
+        result = pick(result, value);
     }
     return result;
 }
 
+Value MathMin(Interpreter& vm, const Value&, Args& args)
+{
+    return Extreme(vm, args, INFINITY, [](double a, double b) { return std::min(a, b); });
+}
+
 Value MathMax(Interpreter& vm, const Value&, Args& args)
 {
-    double result = -INFINITY;
-    for (const Value& arg : args) {
-        const double value = vm.ToNumber(arg);
-        if (std::isnan(value))
-            return NAN;
-        result = std::max(result, value);
-    }
-    return result;
+    return Extreme(vm, args, -INFINITY, [](double a, double b) { return std::max(a, b); });
 }
 
 Value MathAtan2(Interpreter& vm, const Value&, Args& args)
