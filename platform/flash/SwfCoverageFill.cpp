@@ -1,5 +1,8 @@
 #include "platform/flash/SwfCoverageFill.h"
 
+#include "platform/flash/SwfPixelMath.h"
+#include "platform/flash/SwfUnderLayer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,19 +14,6 @@ namespace {
 // Largest distance, in device pixels, between a curve and the lines that replace it.
 constexpr double kFlatness = 0.05;
 constexpr int kMaxCurveSegments = 64;
-// Larger shapes are left to QPainter, whose cost grows with their outline rather than
-// their area, and which fills their insides with wide stores.
-constexpr std::int64_t kMaxPixels = 256 * 256;
-
-// Each 8-bit channel of a premultiplied pixel times a / 255.
-inline QRgb ByteMul(QRgb x, unsigned a)
-{
-    unsigned t = (x & 0xff00ff) * a;
-    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return x | t;
-}
 
 // The first cell from `from` on (up to `end`) that is not +0, eight at a time: untouched
 // cells hold +0, whose bits are all zero.
@@ -55,13 +45,89 @@ void FillPixels(QRgb* out, int count, QRgb pixel)
 
 }  // namespace
 
+template <typename Paint>
+void CoverageFill::Blend(bool evenOdd, Paint&& paint)
+{
+    auto alphaOf = [evenOdd](float sum) {
+        float coverage = std::abs(sum);
+        if (coverage > 1) {
+            // Even-odd: coverage folds back every second crossing.
+            coverage = evenOdd ? coverage - 2 * std::floor(coverage * 0.5f) : 1;
+            coverage = coverage > 1 ? 2 - coverage : coverage;
+        }
+        return static_cast<unsigned>(coverage * 255 + 0.5f);
+    };
+    const int stride = m_width + 2;
+    for (int y = 0; y < m_height; ++y) {
+        float* row = &m_cover[size_t(y) * stride];
+        // Left of the first touched cell nothing is covered; right of the last one the
+        // contours have closed, so nothing is either.
+        const int rowEnd = std::min(m_rowEnd[y], m_width);
+        float sum = 0;
+        int x = m_rowStart[y];
+        while (x < rowEnd) {
+            sum += row[x];
+            row[x] = 0;
+            // Cells no line touched keep the coverage of the cell before them.
+            const int end = NextTouched(row, x + 1, rowEnd);
+            if (const unsigned alpha = alphaOf(sum))
+                paint(m_top + y, m_left + x, end - x, alpha);
+            x = end;
+        }
+        row[m_width] = row[m_width + 1] = 0;
+    }
+}
+
 bool CoverageFill::Fill(QImage& image, const QRectF& area, const QPainterPath& path, const QTransform& transform,
                         QRgb color)
 {
     if (!transform.isAffine() || path.isEmpty() || image.devicePixelRatio() != 1 ||
         (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32))
         return false;
+    if (!Rasterize(path, transform, area & QRectF(image.rect()), Outside::Refuse))
+        return false;
+    if (qAlpha(color) == 0) {
+        Clear();
+        return true;
+    }
+    uchar* const bits = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    Blend(path.fillRule() == Qt::OddEvenFill, [&](int y, int x, int count, unsigned alpha) {
+        QRgb* out = reinterpret_cast<QRgb*>(bits + y * bytesPerLine) + x;
+        const QRgb source = alpha >= 255 ? color : ByteMul(color, alpha);
+        const unsigned rest = 255 - qAlpha(source);
+        if (rest == 0) {
+            FillPixels(out, count, source);
+            return;
+        }
+        for (int i = 0; i < count; ++i)
+            out[i] = source + ByteMul(out[i], rest);
+    });
+    return true;
+}
+
+bool CoverageFill::FillUnder(UnderLayer& layer, const QPainterPath& path, const QTransform& transform, QRgb color)
+{
+    if (!transform.isAffine() || path.isEmpty())
+        return false;
+    if (!Rasterize(path, transform, QRectF(layer.Area()), Outside::Cut))
+        return false;
+    if (qAlpha(color) == 0) {
+        Clear();
+        return true;
+    }
+    Blend(path.fillRule() == Qt::OddEvenFill, [&](int y, int x, int count, unsigned alpha) {
+        const bool whole = alpha >= 255;
+        layer.BlendUnder(y, x, count, whole ? color : ByteMul(color, alpha), whole && qAlpha(color) == 255);
+    });
+    return true;
+}
+
+bool CoverageFill::Rasterize(const QPainterPath& path, const QTransform& transform, const QRectF& inside,
+                             Outside outside)
+{
     Flatten(path, transform);
+    m_width = m_height = 0;
     if (m_lines.empty())
         return true;
     float left = m_lines[0].x0, right = left, top = m_lines[0].y0, bottom = top;
@@ -71,28 +137,47 @@ bool CoverageFill::Fill(QImage& image, const QRectF& area, const QPainterPath& p
         top = std::min({top, line.y0, line.y1});
         bottom = std::max({bottom, line.y0, line.y1});
     }
-    const QRectF inside = area & QRectF(image.rect());
-    if (!(left >= inside.left() && top >= inside.top() && right <= inside.right() && bottom <= inside.bottom()))
-        return false;
+    const bool within = left >= inside.left() && top >= inside.top() && right <= inside.right() && bottom <= inside.bottom();
+    if (!within) {
+        if (outside == Outside::Refuse)
+            return false;
+        left = std::max(left, float(inside.left()));
+        top = std::max(top, float(inside.top()));
+        right = std::min(right, float(inside.right()));
+        bottom = std::min(bottom, float(inside.bottom()));
+        if (left >= right || top >= bottom) {
+            m_lines.clear();
+            return true;
+        }
+    }
+    const int pixelsRight = static_cast<int>(std::ceil(inside.right()));
+    const int pixelsBottom = static_cast<int>(std::ceil(inside.bottom()));
     m_left = static_cast<int>(std::floor(left));
     m_top = static_cast<int>(std::floor(top));
     m_width = std::max(1, static_cast<int>(std::ceil(right)) - m_left);
     m_height = std::max(1, static_cast<int>(std::ceil(bottom)) - m_top);
-    if (m_left + m_width > image.width() || m_top + m_height > image.height() ||
-        std::int64_t(m_width) * m_height > kMaxPixels)
+    if (m_left + m_width > pixelsRight || m_top + m_height > pixelsBottom ||
+        std::int64_t(m_width) * m_height > kMaxPixels) {
+        m_width = m_height = 0;
         return false;
+    }
     const size_t cells = size_t(m_width + 2) * m_height;
     if (m_cover.size() < cells)  // sized once for the largest shape, to allocate once
         m_cover.resize(std::max<size_t>(cells, kMaxPixels + 2 * 256), 0.f);
     m_rowStart.assign(size_t(m_height), m_width + 2);
     m_rowEnd.assign(size_t(m_height), 0);
-    for (const Line& line : m_lines)
-        Accumulate(line);
-    if (qAlpha(color) != 0)
-        Blend(image, color, path.fillRule() == Qt::OddEvenFill);
-    else
-        std::fill_n(m_cover.begin(), cells, 0.f);
+    for (const Line& line : m_lines) {
+        if (within)
+            Accumulate(line);
+        else
+            AccumulateCut(line);
+    }
     return true;
+}
+
+void CoverageFill::Clear()
+{
+    std::fill_n(m_cover.begin(), size_t(m_width + 2) * m_height, 0.f);
 }
 
 void CoverageFill::Flatten(const QPainterPath& path, const QTransform& transform)
@@ -200,49 +285,35 @@ void CoverageFill::Accumulate(const Line& line)
     }
 }
 
-void CoverageFill::Blend(QImage& image, QRgb color, bool evenOdd)
+// Adds a line that may reach outside the box. Parts above or below it add nothing to the
+// rows inside; parts left of it cover everything to their right, as a vertical line on
+// the box's left edge does; parts right of it cover nothing inside, as one on its right
+// edge does.
+void CoverageFill::AccumulateCut(const Line& line)
 {
-    auto alphaOf = [evenOdd](float sum) {
-        float coverage = std::abs(sum);
-        if (coverage > 1) {
-            // Even-odd: coverage folds back every second crossing.
-            coverage = evenOdd ? coverage - 2 * std::floor(coverage * 0.5f) : 1;
-            coverage = coverage > 1 ? 2 - coverage : coverage;
-        }
-        return static_cast<unsigned>(coverage * 255 + 0.5f);
-    };
-    auto blend = [color](QRgb* out, int count, unsigned alpha) {
-        if (alpha == 0)
-            return;
-        const QRgb source = alpha >= 255 ? color : ByteMul(color, alpha);
-        const unsigned rest = 255 - qAlpha(source);
-        if (rest == 0) {
-            FillPixels(out, count, source);
-            return;
-        }
-        for (int i = 0; i < count; ++i)
-            out[i] = source + ByteMul(out[i], rest);
-    };
-    const int stride = m_width + 2;
-    uchar* const bits = image.bits();
-    const qsizetype bytesPerLine = image.bytesPerLine();
-    for (int y = 0; y < m_height; ++y) {
-        float* row = &m_cover[size_t(y) * stride];
-        auto* out = reinterpret_cast<QRgb*>(bits + (m_top + y) * bytesPerLine) + m_left;
-        // Left of the first touched cell nothing is covered; right of the last one the
-        // contours have closed, so nothing is either.
-        const int rowEnd = std::min(m_rowEnd[y], m_width);
-        float sum = 0;
-        int x = m_rowStart[y];
-        while (x < rowEnd) {
-            sum += row[x];
-            row[x] = 0;
-            // Cells no line touched keep the coverage of the cell before them.
-            const int end = NextTouched(row, x + 1, rowEnd);
-            blend(out + x, end - x, alphaOf(sum));
-            x = end;
-        }
-        row[m_width] = row[m_width + 1] = 0;
+    const float width = float(m_width), height = float(m_height);
+    float x0 = line.x0 - m_left, y0 = line.y0 - m_top, x1 = line.x1 - m_left, y1 = line.y1 - m_top;
+    if (y0 == y1 || (y0 <= 0 && y1 <= 0) || (y0 >= height && y1 >= height))
+        return;
+    const auto xAt = [&](float y) { return x0 + (x1 - x0) * ((y - y0) / (y1 - y0)); };
+    const float cutTop = std::clamp(y0, 0.f, height), cutBottom = std::clamp(y1, 0.f, height);
+    const float cutX0 = xAt(cutTop), cutX1 = xAt(cutBottom);
+    x0 = cutX0, y0 = cutTop, x1 = cutX1, y1 = cutBottom;
+    // Where the line crosses the left and right edges, in order along it.
+    float cuts[2];
+    int cutCount = 0;
+    for (const float edge : {0.f, width})
+        if ((x0 - edge) * (x1 - edge) < 0)
+            cuts[cutCount++] = (edge - x0) / (x1 - x0);
+    if (cutCount == 2 && cuts[0] > cuts[1])
+        std::swap(cuts[0], cuts[1]);
+    float from = 0;
+    for (int i = 0; i <= cutCount; ++i) {
+        const float to = i < cutCount ? cuts[i] : 1;
+        const float ax = std::clamp(x0 + (x1 - x0) * from, 0.f, width), ay = y0 + (y1 - y0) * from;
+        const float bx = std::clamp(x0 + (x1 - x0) * to, 0.f, width), by = y0 + (y1 - y0) * to;
+        Accumulate({ax + m_left, ay + m_top, bx + m_left, by + m_top});
+        from = to;
     }
 }
 

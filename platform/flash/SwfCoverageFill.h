@@ -8,26 +8,47 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QTransform>
+#include <cstdint>
 #include <vector>
 
 namespace swf {
 
+class UnderLayer;
+
 class CoverageFill {
 public:
+    // Larger shapes are left to QPainter, whose cost grows with their outline rather than
+    // their area, and which fills their insides with wide stores.
+    static constexpr std::int64_t kMaxPixels = 256 * 256;
+
     // Fills `path`, mapped to the image's pixels by `transform`, with `color`
     // (premultiplied) over what the image holds. Returns false, drawing nothing, when the
     // transform is not affine, the image is not 32-bit premultiplied or opaque RGB, or
     // the path reaches outside `area` (the painter's clip rectangle, in image pixels) or
     // covers a large area.
     bool Fill(QImage& image, const QRectF& area, const QPainterPath& path, const QTransform& transform, QRgb color);
+    // Fills `path` the same way under what `layer` holds, cut to the layer's area.
+    // Returns false, drawing nothing, when the transform is not affine or the part inside
+    // the layer covers a large area.
+    bool FillUnder(UnderLayer& layer, const QPainterPath& path, const QTransform& transform, QRgb color);
 
 private:
     struct Line {
         float x0, y0, x1, y1;
     };
+    // Flattens and accumulates the path inside `inside` (device pixels, whole pixels when
+    // the path is cut to it); false when it reaches outside and is not to be cut, or
+    // covers a large area.
+    enum class Outside { Refuse, Cut };
+    bool Rasterize(const QPainterPath& path, const QTransform& transform, const QRectF& inside, Outside outside);
     void Flatten(const QPainterPath& path, const QTransform& transform);
     void Accumulate(const Line& line);
-    void Blend(QImage& image, QRgb color, bool evenOdd);
+    void AccumulateCut(const Line& line);
+    // Hands each run of equally covered pixels to `paint(y, x, count, alpha)` (device
+    // pixels, alpha 1 to 255) and leaves the accumulation buffer clean.
+    template <typename Paint>
+    void Blend(bool evenOdd, Paint&& paint);
+    void Clear();
 
     std::vector<Line> m_lines;  // device pixels
     // Signed area per pixel, (m_width + 2) a row; all zero between fills.

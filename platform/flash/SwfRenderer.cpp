@@ -114,8 +114,16 @@ void Renderer::DrawTimeline(QPainter& painter, const TimelineState& state, const
         QPainterPath area;  // device coordinates
     };
     std::vector<Mask> masks;
-    for (const auto& [depth, object] : state.displayList) {
+    for (auto entry = state.displayList.begin(); entry != state.displayList.end(); ++entry) {
+        const auto& [depth, object] = *entry;
         std::erase_if(masks, [depth = depth](const Mask& mask) { return mask.untilDepth < depth; });
+        if (masks.empty()) {
+            const DisplayIterator runEnd = DrawSolidRun(painter, entry, state.displayList.end(), world, colors, nesting);
+            if (runEnd != entry) {
+                entry = std::prev(runEnd);
+                continue;
+            }
+        }
         const QTransform transform = object.matrix * world;
         if (object.clipDepth > 0) {
             masks.push_back({object.clipDepth, Outline(object, transform, nesting)});

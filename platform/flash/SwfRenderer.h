@@ -4,6 +4,7 @@
 // clip-depth masks, and filters and blend modes (objects drawn offscreen first).
 #include "platform/flash/SwfCoverageFill.h"
 #include "platform/flash/SwfPlayer.h"
+#include "platform/flash/SwfUnderLayer.h"
 
 #include <QPainter>
 #include <map>
@@ -20,7 +21,16 @@ public:
     void Render(QPainter& painter, const Player& player, const QRectF& target);
 
 private:
+    using DisplayIterator = std::map<int, DisplayObject>::const_iterator;
+
     void DrawTimeline(QPainter& painter, const TimelineState& state, const QTransform& world,
+                      const ColorTransform& colors, int nesting);
+    // Draws the run of small shapes with only solid fills that starts at `first`: front
+    // to back through m_underLayer when it is long and piled up enough to gain from it,
+    // in order otherwise. Returns the end of the run, `first` when no run starts there.
+    DisplayIterator DrawSolidRun(QPainter& painter, DisplayIterator first, DisplayIterator last,
+                                 const QTransform& world, const ColorTransform& colors, int nesting);
+    void DrawOrdinary(QPainter& painter, DisplayIterator first, DisplayIterator last, const QTransform& world,
                       const ColorTransform& colors, int nesting);
     // An object as its display-list entry asks: hidden, over an opaque background, or
     // through an offscreen layer for its filters and blend mode.
@@ -60,6 +70,14 @@ private:
     // a rectangle known here.
     QRectF m_directFillArea;
     CoverageFill m_coverageFill;
+    UnderLayer m_underLayer;
+    struct RunShape {
+        const BuiltShape* shape;
+        QTransform transform;  // to device pixels
+        ColorTransform colors;
+        QRect pixels;  // every pixel the shape may touch
+    };
+    std::vector<RunShape> m_runShapes;  // of the run being drawn
     std::map<std::pair<CharacterKey, int>, BuiltShape> m_morphCache;
 
     // Antialiasing dominates the cost of small shapes, so shapes drawn without a colour

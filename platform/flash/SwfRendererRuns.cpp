@@ -1,0 +1,97 @@
+// Runs of small solid shapes: vector movies often pile thousands of them on top of each
+// other, and drawing them front to back skips what later shapes hide.
+#include "platform/flash/SwfRenderer.h"
+
+#include <cmath>
+
+namespace swf {
+namespace {
+
+// Shorter runs gain too little to pay for the layer.
+constexpr size_t kMinRunShapes = 8;
+
+// The shape an object shows when it is a shape filled with solid colours only, no
+// lines, drawn as it stands (no mask, filter, blend mode or background).
+const BuiltShape* SolidShape(const DisplayObject& object)
+{
+    const auto* shape = object.character ? std::get_if<BuiltShape>(object.character) : nullptr;
+    if (!shape || object.clipDepth > 0 || !object.filters.empty() || object.blendMode != BlendMode::Normal ||
+        object.opaqueBackground || shape->hasBitmapFill)
+        return nullptr;
+    for (const auto& layer : shape->layers) {
+        if (!layer.strokes.empty())
+            return nullptr;
+        for (const auto& fill : layer.fills)
+            if (fill.style.kind != FillStyle::Kind::Solid)
+                return nullptr;
+    }
+    return shape;
+}
+
+}  // namespace
+
+Renderer::DisplayIterator Renderer::DrawSolidRun(QPainter& painter, DisplayIterator first, DisplayIterator last,
+                                                 const QTransform& world, const ColorTransform& colors, int nesting)
+{
+    QImage* image = DirectFillTarget(painter);
+    if (!image)
+        return first;
+    painter.setWorldTransform(QTransform());
+    const QTransform toDevice = painter.deviceTransform();
+    // The whole pixels of the clip: shapes are cut to them.
+    const QRect clip(QPoint(int(std::ceil(m_directFillArea.left())), int(std::ceil(m_directFillArea.top()))),
+                     QPoint(int(std::floor(m_directFillArea.right())) - 1, int(std::floor(m_directFillArea.bottom())) - 1));
+    m_runShapes.clear();
+    QRect area;
+    std::int64_t shapePixels = 0;
+    DisplayIterator end = first;
+    for (; end != last; ++end) {
+        const DisplayObject& object = end->second;
+        const BuiltShape* shape = SolidShape(object);
+        if (!shape)
+            break;
+        const QTransform transform = object.matrix * world * toDevice;
+        if (!transform.isAffine())
+            break;
+        const QRect pixels = transform.mapRect(shape->bounds).toAlignedRect() & clip;
+        if (std::int64_t(pixels.width()) * pixels.height() > CoverageFill::kMaxPixels)
+            break;
+        if (!object.visible || pixels.isEmpty())
+            continue;
+        m_runShapes.push_back({shape, transform, colors.Combine(object.colorTransform), pixels});
+        area |= pixels;
+        shapePixels += std::int64_t(pixels.width()) * pixels.height();
+    }
+    if (end == first)
+        return first;
+    // Clearing and laying the layer must cost less than what the shapes draw.
+    if (m_runShapes.size() < kMinRunShapes || std::int64_t(area.width()) * area.height() > shapePixels) {
+        DrawOrdinary(painter, first, end, world, colors, nesting);
+        return end;
+    }
+    m_underLayer.Begin(area);
+    bool drawn = true;
+    for (auto run = m_runShapes.rbegin(); run != m_runShapes.rend() && drawn; ++run) {
+        if (m_underLayer.Hides(run->pixels))
+            continue;
+        for (auto layer = run->shape->layers.rbegin(); layer != run->shape->layers.rend(); ++layer)
+            for (auto fill = layer->fills.rbegin(); fill != layer->fills.rend() && drawn; ++fill)
+                drawn = m_coverageFill.FillUnder(m_underLayer, fill->path, run->transform,
+                                                 qPremultiply(run->colors.Apply(fill->style.color).rgba()));
+    }
+    if (drawn)
+        m_underLayer.CompositeOnto(*image);
+    else
+        DrawOrdinary(painter, first, end, world, colors, nesting);  // a fill too large for the layer
+    return end;
+}
+
+void Renderer::DrawOrdinary(QPainter& painter, DisplayIterator first, DisplayIterator last, const QTransform& world,
+                            const ColorTransform& colors, int nesting)
+{
+    for (DisplayIterator entry = first; entry != last; ++entry)
+        DrawPlaced(painter, entry->second, entry->second.matrix * world, colors.Combine(entry->second.colorTransform),
+                   nesting);
+}
+
+}  // namespace swf
