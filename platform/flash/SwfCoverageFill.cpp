@@ -110,7 +110,7 @@ bool CoverageFill::FillUnder(UnderLayer& layer, const QPainterPath& path, const 
 {
     if (!transform.isAffine() || path.isEmpty())
         return false;
-    if (!Rasterize(path, transform, QRectF(layer.Area()), Outside::Cut))
+    if (!Rasterize(path, transform, QRectF(layer.Area()), Outside::Cut, &layer))
         return false;
     if (qAlpha(color) == 0) {
         Clear();
@@ -124,7 +124,7 @@ bool CoverageFill::FillUnder(UnderLayer& layer, const QPainterPath& path, const 
 }
 
 bool CoverageFill::Rasterize(const QPainterPath& path, const QTransform& transform, const QRectF& inside,
-                             Outside outside)
+                             Outside outside, const UnderLayer* hiding)
 {
     Flatten(path, transform);
     m_width = m_height = 0;
@@ -166,6 +166,10 @@ bool CoverageFill::Rasterize(const QPainterPath& path, const QTransform& transfo
         m_cover.resize(std::max<size_t>(cells, kMaxPixels + 2 * 256), 0.f);
     m_rowStart.assign(size_t(m_height), m_width + 2);
     m_rowEnd.assign(size_t(m_height), 0);
+    m_rowHidden.assign(size_t(m_height), 0);
+    if (hiding)
+        for (int y = 0; y < m_height; ++y)
+            m_rowHidden[size_t(y)] = hiding->HidesRow(m_top + y, m_left, m_left + m_width);
     for (const Line& line : m_lines) {
         if (within)
             Accumulate(line);
@@ -249,6 +253,10 @@ void CoverageFill::Accumulate(const Line& line)
         float* row = &m_cover[size_t(y) * stride];
         const float dy = std::min(float(y + 1), y1) - std::max(float(y), y0);
         const float xNext = x + dxdy * dy;
+        if (m_rowHidden[size_t(y)]) {
+            x = xNext;
+            continue;
+        }
         const float d = dy * direction;
         const float left = std::min(x, xNext), right = std::max(x, xNext);
         const float leftFloor = std::floor(left);

@@ -40,7 +40,9 @@ private:
     // the path is cut to it); false when it reaches outside and is not to be cut, or
     // covers a large area.
     enum class Outside { Refuse, Cut };
-    bool Rasterize(const QPainterPath& path, const QTransform& transform, const QRectF& inside, Outside outside);
+    // Rows that `hiding` shows opaque over the whole path are left out.
+    bool Rasterize(const QPainterPath& path, const QTransform& transform, const QRectF& inside, Outside outside,
+                   const UnderLayer* hiding = nullptr);
     void Flatten(const QPainterPath& path, const QTransform& transform);
     void Accumulate(const Line& line);
     void AccumulateCut(const Line& line);
@@ -55,6 +57,7 @@ private:
     std::vector<float> m_cover;
     // Per row, the first and one past the last cell a line touched.
     std::vector<int> m_rowStart, m_rowEnd;
+    std::vector<char> m_rowHidden;  // per row, nothing of it is to be drawn
     int m_left = 0, m_top = 0, m_width = 0, m_height = 0;
 };
 

@@ -1,6 +1,11 @@
 #pragma once
-// Arithmetic on 32-bit premultiplied pixels, two 8-bit channels at a time.
+// Arithmetic on 32-bit premultiplied pixels, two 8-bit channels at a time, and "over"
+// along rows four pixels at a time where SSE2 is there.
 #include <QRgb>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace swf {
 
@@ -18,6 +23,79 @@ inline QRgb ByteMul(QRgb x, unsigned a)
 inline QRgb Over(QRgb front, QRgb back)
 {
     return front + ByteMul(back, 255 - qAlpha(front));
+}
+
+#if defined(__SSE2__)
+// Four pixels of `front` over four of `back`.
+inline __m128i Over4(__m128i front, __m128i back)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i rest = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(front, 24));
+    rest = _mm_or_si128(rest, _mm_slli_epi32(rest, 16));  // in both halves of each pixel
+    auto scale = [&](__m128i channels, __m128i by) {
+        __m128i t = _mm_add_epi16(_mm_mullo_epi16(channels, by), _mm_set1_epi16(0x80));
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    const __m128i low = scale(_mm_unpacklo_epi8(back, zero), _mm_unpacklo_epi32(rest, rest));
+    const __m128i high = scale(_mm_unpackhi_epi8(back, zero), _mm_unpackhi_epi32(rest, rest));
+    return _mm_add_epi8(front, _mm_packus_epi16(low, high));
+}
+#endif
+
+// row[i] = row[i] over back(i), for `count` pixels; `back(i)` gives the pixel behind.
+template <typename Back, typename Back4>
+inline void OverRow(QRgb* row, int count, Back back, [[maybe_unused]] Back4 back4)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4) {
+        const __m128i front = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), Over4(front, back4(i)));
+    }
+#endif
+    for (; i < count; ++i)
+        row[i] = Over(row[i], back(i));
+}
+
+// Puts `count` pixels of `back` behind `row`.
+inline void OverPixels(QRgb* row, const QRgb* back, int count)
+{
+    OverRow(
+        row, count, [back](int i) { return back[i]; },
+        [back](int i) {
+#if defined(__SSE2__)
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(back + i));
+#else
+            return i;
+#endif
+        });
+}
+
+// Puts one colour behind `count` pixels of `row`.
+inline void OverColor(QRgb* row, QRgb back, int count)
+{
+#if defined(__SSE2__)
+    const __m128i back4 = _mm_set1_epi32(static_cast<int>(back));
+#else
+    const int back4 = 0;
+#endif
+    OverRow(
+        row, count, [back](int) { return back; }, [back4](int) { return back4; });
+}
+
+// out[i] = front[i] over out[i], for `count` pixels.
+inline void LayOver(QRgb* out, const QRgb* front, int count)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4) {
+        const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(front + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), Over4(f, b));
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = Over(front[i], out[i]);
 }
 
 }  // namespace swf

@@ -220,8 +220,19 @@ void Renderer::DrawShape(QPainter& painter, const BuiltShape& shape, const QTran
 
 bool Renderer::DrawCachedShape(QPainter& painter, const BuiltShape& shape, const QTransform& world)
 {
-    if (!world.isAffine() || shape.bounds.isEmpty())
+    QPoint at;
+    const QImage* image = CachedShapeImage(shape, world, &at);
+    if (!image)
         return false;
+    painter.setWorldTransform(QTransform());
+    painter.drawImage(at, *image);
+    return true;
+}
+
+const QImage* Renderer::CachedShapeImage(const BuiltShape& shape, const QTransform& world, QPoint* at)
+{
+    if (!world.isAffine() || shape.bounds.isEmpty())
+        return nullptr;
     const double dx = std::round(world.dx() * 4) / 4;
     const double dy = std::round(world.dy() * 4) / 4;
     const double wholeX = std::floor(dx), wholeY = std::floor(dy);
@@ -229,7 +240,7 @@ bool Renderer::DrawCachedShape(QPainter& painter, const BuiltShape& shape, const
     // Two pixels of margin hold antialiasing and one-pixel hairlines.
     const QRectF area = local.mapRect(shape.bounds).adjusted(-2, -2, 2, 2);
     if (area.width() * area.height() > kMaxCachedShapePixels)
-        return false;
+        return nullptr;
     const ShapeImageKey key{&shape, world.m11(), world.m12(), world.m21(), world.m22(),
                             static_cast<int>((dx - wholeX) * 4), static_cast<int>((dy - wholeY) * 4)};
     auto found = m_shapeImages.find(key);
@@ -237,7 +248,7 @@ bool Renderer::DrawCachedShape(QPainter& painter, const BuiltShape& shape, const
         if (m_shapeImages.size() >= kMaxShapeImageEntries)
             m_shapeImages.clear();
         m_shapeImages.emplace(key, ShapeImage{});
-        return false;
+        return nullptr;
     }
     if (found->second.image.isNull()) {
         const QPoint origin(static_cast<int>(std::floor(area.left())), static_cast<int>(std::floor(area.top())));
@@ -258,11 +269,8 @@ bool Renderer::DrawCachedShape(QPainter& painter, const BuiltShape& shape, const
         }
         found = m_shapeImages.insert_or_assign(key, ShapeImage{std::move(image), origin}).first;
     }
-    painter.setWorldTransform(QTransform());
-    painter.drawImage(QPoint(static_cast<int>(wholeX) + found->second.origin.x(),
-                             static_cast<int>(wholeY) + found->second.origin.y()),
-                      found->second.image);
-    return true;
+    *at = QPoint(static_cast<int>(wholeX), static_cast<int>(wholeY)) + found->second.origin;
+    return &found->second.image;
 }
 
 void Renderer::DrawShapeDirect(QPainter& painter, const BuiltShape& shape, const QTransform& world,

@@ -44,6 +44,10 @@ private:
     void DrawShapeDirect(QPainter& painter, const BuiltShape& shape, const QTransform& world,
                          const ColorTransform& colors);
     bool DrawCachedShape(QPainter& painter, const BuiltShape& shape, const QTransform& world);
+    // The shape's image for `world` from the cache below, and in `at` where its top-left
+    // corner goes (in the coordinates of `world`); made the second time it is asked for,
+    // null the first time and for shapes too large to keep.
+    const QImage* CachedShapeImage(const BuiltShape& shape, const QTransform& world, QPoint* at);
     void ClearCaches();
     void DrawBitmapFill(QPainter& painter, const FillStyle& fill, const QPainterPath& path,
                         const QTransform& world, const ColorTransform& colors);
@@ -73,6 +77,7 @@ private:
     UnderLayer m_underLayer;
     struct RunShape {
         const BuiltShape* shape;
+        QTransform world;      // to the painter's coordinates
         QTransform transform;  // to device pixels
         ColorTransform colors;
         QRect pixels;  // every pixel the shape may touch

@@ -58,7 +58,7 @@ Renderer::DisplayIterator Renderer::DrawSolidRun(QPainter& painter, DisplayItera
             break;
         if (!object.visible || pixels.isEmpty())
             continue;
-        m_runShapes.push_back({shape, transform, colors.Combine(object.colorTransform), pixels});
+        m_runShapes.push_back({shape, object.matrix * world, transform, colors.Combine(object.colorTransform), pixels});
         area |= pixels;
         shapePixels += std::int64_t(pixels.width()) * pixels.height();
     }
@@ -70,10 +70,19 @@ Renderer::DisplayIterator Renderer::DrawSolidRun(QPainter& painter, DisplayItera
         return end;
     }
     m_underLayer.Begin(area);
+    // Shapes drawn as they stand are kept as images, as the ordinary way keeps them.
+    const bool cacheImages = toDevice.isIdentity();
     bool drawn = true;
     for (auto run = m_runShapes.rbegin(); run != m_runShapes.rend() && drawn; ++run) {
         if (m_underLayer.Hides(run->pixels))
             continue;
+        if (cacheImages && run->colors.IsIdentity()) {
+            QPoint at;
+            if (const QImage* image = CachedShapeImage(*run->shape, run->world, &at)) {
+                m_underLayer.BlendImageUnder(*image, at);
+                continue;
+            }
+        }
         for (auto layer = run->shape->layers.rbegin(); layer != run->shape->layers.rend(); ++layer)
             for (auto fill = layer->fills.rbegin(); fill != layer->fills.rend() && drawn; ++fill)
                 drawn = m_coverageFill.FillUnder(m_underLayer, fill->path, run->transform,

@@ -19,11 +19,17 @@ public:
 
     // Whether every pixel of `box` (device pixels, inside Area()) is opaque already.
     bool Hides(const QRect& box) const;
+    // Whether row `y` is opaque from column `left` up to `right` (excluded).
+    bool HidesRow(int y, int left, int right) const;
 
     // Puts `count` pixels of premultiplied `source` under row `y` from column `x` (device
     // pixels, inside Area()). `opaque` says that the source is opaque over the whole run,
     // which then hides all that lies beneath it.
     void BlendUnder(int y, int x, int count, QRgb source, bool opaque);
+
+    // Puts a premultiplied image with its top-left corner at `at` (device pixels) under
+    // what the layer holds, as far as it lies inside Area().
+    void BlendImageUnder(const QImage& image, QPoint at);
 
     // Lays the layer over `image` (32-bit premultiplied or opaque RGB, holding Area()).
     void CompositeOnto(QImage& image) const;
@@ -32,11 +38,18 @@ private:
     struct Span {
         int begin, end;  // columns relative to the layer's left edge, end excluded
     };
-    void AddOpaque(std::vector<Span>& spans, Span span);
+    // Merges `span` into the sorted `spans`; returns the index of the span that holds it.
+    size_t AddOpaque(std::vector<Span>& spans, Span span);
+    // The first span of row `y` that ends right of `column`, by its index.
+    size_t FirstSpanAfter(int y, int column);
 
     QRect m_area;
     std::vector<QRgb> m_pixels;            // premultiplied, m_area.width() a row
     std::vector<std::vector<Span>> m_opaque;  // per row, sorted, apart from each other
+    // Where the last BlendUnder ended: fills hand their rows over left to right, so the
+    // next run of the same row starts its search there.
+    int m_cursorRow = -1, m_cursorColumn = 0;
+    size_t m_cursorSpan = 0;
 };
 
 }  // namespace swf
