@@ -116,10 +116,19 @@ bool CoverageFill::FillUnder(UnderLayer& layer, const QPainterPath& path, const 
         Clear();
         return true;
     }
+    // Each row goes to the layer whole, so that it looks up the row's stretches once.
+    int runsRow = 0;
+    m_runs.clear();
     Blend(path.fillRule() == Qt::OddEvenFill, [&](int y, int x, int count, unsigned alpha) {
+        if (y != runsRow) {
+            layer.BlendUnder(runsRow, m_runs);
+            m_runs.clear();
+            runsRow = y;
+        }
         const bool whole = alpha >= 255;
-        layer.BlendUnder(y, x, count, whole ? color : ByteMul(color, alpha), whole && qAlpha(color) == 255);
+        m_runs.push_back({x, count, whole ? color : ByteMul(color, alpha), whole && qAlpha(color) == 255});
     });
+    layer.BlendUnder(runsRow, m_runs);
     return true;
 }
 
@@ -162,8 +171,8 @@ bool CoverageFill::Rasterize(const QPainterPath& path, const QTransform& transfo
         return false;
     }
     const size_t cells = size_t(m_width + 2) * m_height;
-    if (m_cover.size() < cells)  // sized once for the largest shape, to allocate once
-        m_cover.resize(std::max<size_t>(cells, kMaxPixels + 2 * 256), 0.f);
+    if (m_cover.size() < cells)  // grown as shapes need, so that small ones stay cheap
+        m_cover.resize(cells, 0.f);
     m_rowStart.assign(size_t(m_height), m_width + 2);
     m_rowEnd.assign(size_t(m_height), 0);
     m_rowHidden.assign(size_t(m_height), 0);

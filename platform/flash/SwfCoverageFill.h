@@ -5,6 +5,8 @@
 // along each row then gives every pixel's exact area coverage. Small solid shapes, which
 // make most of a vector movie's first frame, fill several times faster this way than
 // through QPainter's general rasterizer.
+#include "platform/flash/SwfUnderLayer.h"
+
 #include <QImage>
 #include <QPainterPath>
 #include <QTransform>
@@ -13,13 +15,11 @@
 
 namespace swf {
 
-class UnderLayer;
-
 class CoverageFill {
 public:
     // Larger shapes are left to QPainter, whose cost grows with their outline rather than
     // their area, and which fills their insides with wide stores.
-    static constexpr std::int64_t kMaxPixels = 256 * 256;
+    static constexpr std::int64_t kMaxPixels = 512 * 512;
 
     // Fills `path`, mapped to the image's pixels by `transform`, with `color`
     // (premultiplied) over what the image holds. Returns false, drawing nothing, when the
@@ -58,6 +58,7 @@ private:
     // Per row, the first and one past the last cell a line touched.
     std::vector<int> m_rowStart, m_rowEnd;
     std::vector<char> m_rowHidden;  // per row, nothing of it is to be drawn
+    std::vector<UnderLayer::Run> m_runs;  // of the row being put under a layer
     int m_left = 0, m_top = 0, m_width = 0, m_height = 0;
 };
 

@@ -9,6 +9,9 @@ namespace {
 
 // Shorter runs gain too little to pay for the layer.
 constexpr size_t kMinRunShapes = 8;
+// Larger shapes are drawn on their own: they hide much but cost a lot to rasterize
+// under a layer that must then be as large.
+constexpr std::int64_t kMaxRunShapePixels = 256 * 256;
 
 // The shape an object shows when it is a shape filled with solid colours only, no
 // lines, drawn as it stands (no mask, filter, blend mode or background).
@@ -54,7 +57,7 @@ Renderer::DisplayIterator Renderer::DrawSolidRun(QPainter& painter, DisplayItera
         if (!transform.isAffine())
             break;
         const QRect pixels = transform.mapRect(shape->bounds).toAlignedRect() & clip;
-        if (std::int64_t(pixels.width()) * pixels.height() > CoverageFill::kMaxPixels)
+        if (std::int64_t(pixels.width()) * pixels.height() > kMaxRunShapePixels)
             break;
         if (!object.visible || pixels.isEmpty())
             continue;

@@ -11,10 +11,7 @@ void UnderLayer::Begin(const QRect& area)
 {
     m_area = area.normalized();
     m_pixels.assign(size_t(m_area.width()) * size_t(m_area.height()), 0);
-    m_opaque.resize(size_t(m_area.height()));
-    for (auto& spans : m_opaque)
-        spans.clear();
-    m_cursorRow = -1;
+    m_opaque.assign(size_t(m_area.height()), OpaqueRow{});
 }
 
 bool UnderLayer::Hides(const QRect& box) const
@@ -37,45 +34,37 @@ bool UnderLayer::HidesRow(int y, int left, int right) const
     return span != spans.end() && span->begin <= left && span->end >= right;
 }
 
-size_t UnderLayer::FirstSpanAfter(int y, int column)
+void UnderLayer::BlendUnder(int y, const std::vector<Run>& runs)
 {
-    const auto& spans = m_opaque[size_t(y - m_area.top())];
-    size_t index = 0;
-    if (y == m_cursorRow && column >= m_cursorColumn) {
-        index = m_cursorSpan;
-        while (index < spans.size() && spans[index].end <= column)
-            ++index;
-    } else {
-        index = size_t(std::upper_bound(spans.begin(), spans.end(), column,
-                                        [](int c, const Span& s) { return c < s.end; }) -
-                       spans.begin());
-    }
-    return index;
-}
-
-void UnderLayer::BlendUnder(int y, int x, int count, QRgb source, bool opaque)
-{
-    auto& spans = m_opaque[size_t(y - m_area.top())];
+    if (runs.empty())
+        return;
+    OpaqueRow& spans = m_opaque[size_t(y - m_area.top())];
     QRgb* row = &m_pixels[size_t(y - m_area.top()) * size_t(m_area.width())];
-    const int begin = x - m_area.left(), end = begin + count;
-    size_t span = FirstSpanAfter(y, begin);
-    for (int at = begin; at < end;) {
-        if (span < spans.size() && spans[span].begin <= at) {
-            at = spans[span].end;  // opaque already: what goes under it is hidden
+    const Span* span = std::upper_bound(spans.begin(), spans.end(), runs.front().x - m_area.left(),
+                                        [](int column, const Span& s) { return column < s.end; });
+    for (const Run& run : runs) {
+        const int begin = run.x - m_area.left(), end = begin + run.count;
+        while (span != spans.end() && span->end <= begin)
             ++span;
-            continue;
+        for (int at = begin; at < end;) {
+            if (span != spans.end() && span->begin <= at) {
+                at = span->end;  // opaque already: what goes under it is hidden
+                if (at <= end)
+                    ++span;  // else the next run may start inside it
+                continue;
+            }
+            const int gapEnd = span != spans.end() ? std::min(end, span->begin) : end;
+            if (gapEnd - at == 1)
+                row[at] = Over(row[at], run.source);
+            else
+                OverColor(row + at, run.source, gapEnd - at);
+            at = gapEnd;
         }
-        const int gapEnd = span < spans.size() ? std::min(end, spans[span].begin) : end;
-        OverColor(row + at, source, gapEnd - at);
-        at = gapEnd;
     }
-    if (opaque)
-        span = AddOpaque(spans, {begin, end});
-    else if (span > 0)
-        --span;  // the last span passed may still reach past `end`
-    m_cursorRow = y;
-    m_cursorColumn = end;
-    m_cursorSpan = span;
+    // Added once the row is drawn, so that the stretches walked above stay in place.
+    for (const Run& run : runs)
+        if (run.opaque)
+            AddOpaque(spans, {run.x - m_area.left(), run.x - m_area.left() + run.count});
 }
 
 void UnderLayer::BlendImageUnder(const QImage& image, QPoint at)
@@ -111,27 +100,41 @@ void UnderLayer::BlendImageUnder(const QImage& image, QPoint at)
             AddOpaque(spans, {runBegin, x});
         }
     }
-    m_cursorRow = -1;  // spans moved
 }
 
-size_t UnderLayer::AddOpaque(std::vector<Span>& spans, Span span)
+size_t UnderLayer::AddOpaque(OpaqueRow& row, Span span)
 {
-    // Spans that overlap or touch the new one merge with it.
-    auto first = std::lower_bound(spans.begin(), spans.end(), span.begin,
-                                  [](const Span& s, int column) { return s.end < column; });
-    auto last = first;
-    for (; last != spans.end() && last->begin <= span.end; ++last) {
+    // Stretches that overlap or touch the new one merge with it.
+    Span* const spans = row.spans;
+    Span* first = std::lower_bound(spans, spans + row.count, span.begin,
+                                   [](const Span& s, int column) { return s.end < column; });
+    Span* last = first;
+    for (; last != spans + row.count && last->begin <= span.end; ++last) {
         span.begin = std::min(span.begin, last->begin);
         span.end = std::max(span.end, last->end);
     }
-    const size_t index = size_t(first - spans.begin());
-    if (first == last) {
-        spans.insert(first, span);
-    } else {
+    const size_t index = size_t(first - spans);
+    if (first != last) {
         *first = span;
-        spans.erase(first + 1, last);
+        std::copy(last, spans + row.count, first + 1);
+        row.count -= int(last - first) - 1;
+        return index;
     }
-    return index;
+    if (row.count < OpaqueRow::kCapacity) {
+        std::copy_backward(first, spans + row.count, spans + row.count + 1);
+        *first = span;
+        ++row.count;
+        return index;
+    }
+    // Full: the narrowest of the stretches and the new one goes.
+    Span* narrowest = std::min_element(spans, spans + row.count, [](const Span& a, const Span& b) {
+        return a.end - a.begin < b.end - b.begin;
+    });
+    if (narrowest->end - narrowest->begin >= span.end - span.begin)
+        return 0;
+    std::copy(narrowest + 1, spans + row.count, narrowest);
+    --row.count;
+    return AddOpaque(row, span);
 }
 
 void UnderLayer::CompositeOnto(QImage& image) const

@@ -22,10 +22,17 @@ public:
     // Whether row `y` is opaque from column `left` up to `right` (excluded).
     bool HidesRow(int y, int left, int right) const;
 
-    // Puts `count` pixels of premultiplied `source` under row `y` from column `x` (device
-    // pixels, inside Area()). `opaque` says that the source is opaque over the whole run,
-    // which then hides all that lies beneath it.
-    void BlendUnder(int y, int x, int count, QRgb source, bool opaque);
+    // A stretch of one row to put a colour under: `count` pixels of premultiplied
+    // `source` from column `x` (device pixels). `opaque` says that the source is opaque
+    // over the whole stretch, which then hides all that lies beneath it.
+    struct Run {
+        int x, count;
+        QRgb source;
+        bool opaque;
+    };
+    // Puts the runs, left to right and apart from each other, under row `y` (inside
+    // Area()).
+    void BlendUnder(int y, const std::vector<Run>& runs);
 
     // Puts a premultiplied image with its top-left corner at `at` (device pixels) under
     // what the layer holds, as far as it lies inside Area().
@@ -38,18 +45,24 @@ private:
     struct Span {
         int begin, end;  // columns relative to the layer's left edge, end excluded
     };
-    // Merges `span` into the sorted `spans`; returns the index of the span that holds it.
-    size_t AddOpaque(std::vector<Span>& spans, Span span);
-    // The first span of row `y` that ends right of `column`, by its index.
-    size_t FirstSpanAfter(int y, int column);
+    // The opaque stretches of one row, sorted and apart from each other, kept inline so
+    // that looking at a row reads a cache line or two. A row may lose its narrowest
+    // stretches when full: they are then merely blended again, which leaves opaque
+    // pixels as they are.
+    struct OpaqueRow {
+        static constexpr int kCapacity = 15;
+        int count = 0;
+        Span spans[kCapacity];
+        const Span* begin() const { return spans; }
+        const Span* end() const { return spans + count; }
+    };
+    // Merges `span` into the row; returns the index of the stretch that holds it, or 0
+    // when it was dropped.
+    size_t AddOpaque(OpaqueRow& row, Span span);
 
     QRect m_area;
     std::vector<QRgb> m_pixels;            // premultiplied, m_area.width() a row
-    std::vector<std::vector<Span>> m_opaque;  // per row, sorted, apart from each other
-    // Where the last BlendUnder ended: fills hand their rows over left to right, so the
-    // next run of the same row starts its search there.
-    int m_cursorRow = -1, m_cursorColumn = 0;
-    size_t m_cursorSpan = 0;
+    std::vector<OpaqueRow> m_opaque;  // per row
 };
 
 }  // namespace swf
