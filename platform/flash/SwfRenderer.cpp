@@ -4,6 +4,7 @@
 #include "platform/flash/SwfMorphReader.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QTextOption>
 #include <cmath>
 
@@ -64,6 +65,20 @@ QGradientStops MakeStops(const FillStyle& fill, const ColorTransform& colors)
     return stops;
 }
 
+// The rectangle (device pixels) that solid fills may be written into directly: the
+// target, inside the clip that the painter's owner set (for a widget, the area to paint
+// without what widgets above it cover) when that clip is one rectangle.
+QRectF DirectFillArea(const QPainter& painter, const QRectF& target)
+{
+    if (painter.hasClipping() || painter.deviceTransform().type() > QTransform::TxScale)
+        return {};
+    const QRectF area = painter.deviceTransform().mapRect(target);
+    const QRegion system = painter.paintEngine()->systemClip();
+    if (system.isEmpty())
+        return area;
+    return system.rectCount() == 1 ? area & QRectF(system.boundingRect()) : QRectF();
+}
+
 }  // namespace
 
 QRectF FitStage(const QSizeF& stage, const QRectF& box)
@@ -95,8 +110,7 @@ void Renderer::Render(QPainter& painter, const Player& player, const QRectF& tar
     m_filterScale = ScaleOf(world) * 20;
     m_visibleArea = painter.worldTransform().mapRect(target).toAlignedRect();
     m_layerDepth = 0;
-    const bool rectangleClip = !painter.hasClipping() && painter.deviceTransform().type() <= QTransform::TxScale;
-    m_directFillArea = rectangleClip ? painter.deviceTransform().mapRect(target) : QRectF();
+    m_directFillArea = DirectFillArea(painter, target);
 
     painter.save();
     painter.setClipRect(target, Qt::IntersectClip);
@@ -312,7 +326,8 @@ void Renderer::DrawShapeDirect(QPainter& painter, const BuiltShape& shape, const
 
 QImage* Renderer::DirectFillTarget(QPainter& painter) const
 {
-    QPaintDevice* device = painter.device();
+    // A widget is painted through its window's image, which the engine holds.
+    QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
     if (m_directFillArea.isEmpty() || !device || device->devType() != QInternal::Image ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1 ||
         !painter.testRenderHint(QPainter::Antialiasing))

@@ -54,8 +54,9 @@ private:
     void DrawStaticText(QPainter& painter, const StaticText& text, const QTransform& world, const ColorTransform& colors);
     void DrawEditText(QPainter& painter, const EditText& text, const QTransform& world, const ColorTransform& colors);
     QBrush MakeBrush(const FillStyle& fill, const ColorTransform& colors) const;
-    // The image a solid fill may be written into directly, or null when the painter
-    // blends, fades, clips to more than m_directFillArea or draws elsewhere.
+    // The image a solid fill may be written into directly (the one the painter draws
+    // into, a widget's window image included), or null when the painter blends, fades,
+    // clips to more than m_directFillArea or draws elsewhere.
     QImage* DirectFillTarget(QPainter& painter) const;
     // The area an object covers, in the coordinates of `world`, for masks.
     QPainterPath Outline(const DisplayObject& object, const QTransform& world, int nesting);

@@ -205,6 +205,47 @@ TEST(ShockwaveFlash, DrawsTheStageCentredOnTheBackgroundColour)
     }
 }
 
+// Solid fills are written straight into the image the widget is painted into: they must
+// stay inside the area Qt asks the control to paint (for a window, what the widgets above
+// it leave), as QPainter's own drawing does.
+TEST(ShockwaveFlash, PaintsOnlyTheAreaItIsAskedToPaint)
+{
+    QByteArray tags = SetBackground(Qt::white);
+    for (int id = 1; id <= 30; ++id) {
+        tags += RectangleShape(id, QRect((id * 7) % 60, (id * 11) % 60, 40, 40), QColor::fromHsv(id * 12, 200, 220));
+        tags += PlaceObject(id, id);
+    }
+    TShockwaveFlash flash;
+    flash.resize(230, 230);
+    flash.SetMovie(WriteMovie(Movie(100, 100, 10, tags + ShowFrame())));
+    const QImage whole = flash.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const struct {
+        const char* name;
+        QRegion region;
+    } cases[] = {
+        {"one rectangle", QRegion(41, 53, 97, 71)},
+        {"around a widget above it", QRegion(0, 0, 230, 230).subtracted(QRegion(60, 70, 50, 30))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(230, 230, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::magenta);
+        flash.render(&image, c.region.boundingRect().topLeft(), c.region);
+        int outsideChanged = 0, insideWorst = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y), q = whole.pixel(x, y);
+                if (!c.region.contains(QPoint(x, y)))
+                    outsideChanged += p != qRgb(255, 0, 255);
+                else
+                    insideWorst = std::max({insideWorst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                            std::abs(qBlue(p) - qBlue(q))});
+            }
+        EXPECT_EQ(outsideChanged, 0);
+        EXPECT_LE(insideWorst, 2);
+    }
+}
+
 TEST(ShockwaveFlash, MenuShowsOnlyWhenAllowed)
 {
     const QString path = swffixtures::MakeFfmpegSwf(testfiles::MakeTempFolder(), "m.swf", 64, 48, 10, 2);
