@@ -67,8 +67,9 @@ Renderer::DisplayIterator Renderer::DrawSolidRun(QPainter& painter, DisplayItera
     }
     if (end == first)
         return first;
-    // Clearing and laying the layer must cost less than what the shapes draw.
-    if (m_runShapes.size() < kMinRunShapes || std::int64_t(area.width()) * area.height() > shapePixels) {
+    // Clearing and laying the layer must cost well less than what the shapes draw: on
+    // average every pixel of it is drawn twice.
+    if (m_runShapes.size() < kMinRunShapes || 2 * std::int64_t(area.width()) * area.height() > shapePixels) {
         DrawOrdinary(painter, first, end, world, colors, nesting);
         return end;
     }
