@@ -82,8 +82,8 @@ Renderer::DisplayIterator Renderer::DrawSolidRun(QPainter& painter, DisplayItera
             continue;
         if (cacheImages && run->colors.IsIdentity()) {
             QPoint at;
-            if (const QImage* image = CachedShapeImage(*run->shape, run->world, &at)) {
-                m_underLayer.BlendImageUnder(*image, at);
+            if (const QImage* cached = CachedShapeImage(*run->shape, run->world, &at)) {
+                m_underLayer.BlendImageUnder(*cached, at);
                 continue;
             }
         }

@@ -73,8 +73,9 @@ void UnderLayer::BlendImageUnder(const QImage& image, QPoint at)
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         auto& spans = m_opaque[size_t(y - m_area.top())];
         QRgb* row = &m_pixels[size_t(y - m_area.top()) * size_t(m_area.width())];
-        // Columns relative to the layer; `source` is indexed by the same columns.
-        const QRgb* source = reinterpret_cast<const QRgb*>(image.constScanLine(y - at.y())) - (at.x() - m_area.left());
+        // Columns relative to the layer; the image's own columns are `shift` fewer.
+        const QRgb* source = reinterpret_cast<const QRgb*>(image.constScanLine(y - at.y()));
+        const int shift = at.x() - m_area.left();
         const int begin = inside.left() - m_area.left(), end = begin + inside.width();
         auto span = std::upper_bound(spans.begin(), spans.end(), begin,
                                      [](int column, const Span& s) { return column < s.end; });
@@ -85,17 +86,17 @@ void UnderLayer::BlendImageUnder(const QImage& image, QPoint at)
                 continue;
             }
             const int gapEnd = span != spans.end() ? std::min(end, span->begin) : end;
-            OverPixels(row + x, source + x, gapEnd - x);
+            OverPixels(row + x, source + (x - shift), gapEnd - x);
             x = gapEnd;
         }
         // The image's opaque pixels hide what lies beneath them from now on.
         for (int x = begin; x < end;) {
-            if (qAlpha(source[x]) != 255) {
+            if (qAlpha(source[x - shift]) != 255) {
                 ++x;
                 continue;
             }
             const int runBegin = x;
-            while (x < end && qAlpha(source[x]) == 255)
+            while (x < end && qAlpha(source[x - shift]) == 255)
                 ++x;
             AddOpaque(spans, {runBegin, x});
         }
