@@ -371,16 +371,49 @@ Value ArrayConcat(Interpreter& vm, const Value& self, Args& args)
     return vm.NewArray(std::move(joined));
 }
 
+// A stable merge sort that stays inside the array whatever `before` answers: a script's
+// compare function may contradict itself from one call to the next.
+template <typename Before>
+void MergeSort(std::vector<Value>& values, Before before)
+{
+    std::vector<Value> merged(values.size());
+    for (size_t width = 1; width < values.size(); width *= 2) {
+        for (size_t left = 0; left < values.size(); left += 2 * width) {
+            const size_t middle = std::min(left + width, values.size());
+            const size_t right = std::min(left + 2 * width, values.size());
+            size_t i = left, j = middle, out = left;
+            while (i < middle && j < right)
+                merged[out++] = before(values[j], values[i]) ? values[j++] : values[i++];
+            while (i < middle)
+                merged[out++] = values[i++];
+            while (j < right)
+                merged[out++] = values[j++];
+        }
+        values.swap(merged);
+    }
+}
+
 Value ArraySort(Interpreter& vm, const Value& self, Args& args)
 {
-    // Sorts by string form, or by number with the NUMERIC option (16); DESCENDING (2)
-    // reverses. Compare functions are not called: they run as the plain default order.
+    // Sorts by a compare function when one is given (a negative answer puts its first
+    // argument first), else by string form, or by number with the NUMERIC option (16);
+    // DESCENDING (2) reverses.
     Object* array = ArrayOf(self);
     if (!array)
         return Value();
     const Value optionsArg = args.size() == 1 && args[0].IsNumber() ? args[0] : Arg(args, 1);
     const int options = optionsArg.IsNumber() ? ClampToInt(optionsArg.AsNumber()) : 0;
-    if (options & 16) {
+    const Object* compare = Arg(args, 0).AsObject();
+    if (compare && (compare->kind == Object::Kind::Function || compare->kind == Object::Kind::Native)) {
+        // Sorted apart from the array, which the function may change meanwhile; a
+        // function stopped by a cap leaves the array as it was.
+        std::vector<Value> values = array->elements;
+        MergeSort(values, [&](const Value& a, const Value& b) {
+            std::vector<Value> pair{a, b};
+            return vm.ToNumber(vm.Call(args[0], Value(), pair)) < 0;
+        });
+        array->elements = std::move(values);
+    } else if (options & 16) {
         std::stable_sort(array->elements.begin(), array->elements.end(), [&](const Value& a, const Value& b) {
             const double x = vm.ToNumber(a), y = vm.ToNumber(b);
             return !std::isnan(x) && (std::isnan(y) || x < y);

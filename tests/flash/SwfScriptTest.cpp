@@ -205,6 +205,15 @@ TEST(FlashScript, ComputedValuesPlaceTheClip)
              a.Get("arr").Push({"2"}).Op(op::kGetMember).Op(op::kAdd2);
          },
          60},
+        {"array sorted by a compare function",
+         [](Asm& a) {
+             // [12, 40, 3, 7].sort(function (a, b) { return b - a; }): 40 and 12 first.
+             a.Push({"arr", 7.0, 3.0, 40.0, 12.0, 4.0}).Op(op::kInitArray).Op(op::kSetVariable);
+             a.Function("down", {"a", "b"}, Asm().Get("b").Get("a").Op(op::kSubtract).Op(op::kReturn));
+             a.Get("down").CallMethod("arr", "sort", 1).Op(op::kPop);
+             a.Get("arr").Push({"0"}).Op(op::kGetMember).Get("arr").Push({"1"}).Op(op::kGetMember).Op(op::kAdd2);
+         },
+         52},
         {"array splice and join",
          [](Asm& a) {
              a.Push({"arr", 5.0, 4.0, 3.0, 2.0, 1.0, 5.0}).Op(op::kInitArray).Op(op::kSetVariable);
@@ -429,6 +438,16 @@ TEST(FlashScript, HostileScriptsEndAloneAndTheMoviePlaysOn)
         {"function body past the end", QByteArray::fromHex("9b0600") + QByteArray("f\0\0\0\x88\x13", 6), "past the end"},
         {"push of an unknown type", QByteArray::fromHex("96020063"), "unknown type"},
         {"throw", Asm().Push({"boom"}).Op(0x2a).Bytes(), "threw"},
+        {"sort by a compare function that answers at random",
+         Asm().Push({"arr", 5.0, 4.0, 3.0, 2.0, 1.0, 9.0, 8.0, 7.0, 6.0, 9.0}).Op(op::kInitArray).Op(op::kSetVariable)
+             .Function("coin", {"a", "b"}, Asm().CallMethod("Math", "random", 0).Push({0.5}).Op(op::kSubtract).Op(op::kReturn))
+             .Get("coin").CallMethod("arr", "sort", 1).Op(op::kPop).Bytes(),
+         ""},
+        {"sort by a compare function that never ends",
+         Asm().Push({"arr", 2.0, 1.0, 2.0}).Op(op::kInitArray).Op(op::kSetVariable)
+             .Function("spin", {"a", "b"}, Asm().Label("top").Jump("top"))
+             .Get("spin").CallMethod("arr", "sort", 1).Op(op::kPop).Bytes(),
+         "instructions"},
         {"stack underflow reads undefined", Asm().Op(op::kPop).Op(op::kPop).Op(op::kAdd).Op(op::kPop).Op(op::kGetMember).Op(op::kCallMethod).Bytes(), ""},
     };
     for (const auto& c : cases) {
