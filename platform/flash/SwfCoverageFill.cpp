@@ -261,7 +261,8 @@ void CoverageFill::Accumulate(const Line& line)
     for (int y = static_cast<int>(y0); y < yEnd; ++y) {
         float* row = &m_cover[size_t(y) * stride];
         const float dy = std::min(float(y + 1), y1) - std::max(float(y), y0);
-        const float xNext = x + dxdy * dy;
+        // Kept inside the box: rounding may carry a line that ends on its edge past it.
+        const float xNext = std::clamp(x + dxdy * dy, 0.f, float(m_width));
         if (m_rowHidden[size_t(y)]) {
             x = xNext;
             continue;

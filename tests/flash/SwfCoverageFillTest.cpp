@@ -75,6 +75,13 @@ TEST(CoverageFill, MatchesSupersampledCoverage)
     quads.moveTo(5.3, 40.7);
     quads.quadTo(30, -10, 58.6, 40.2);
     quads.quadTo(30, 20, 5.3, 40.7);
+    // Its first edge ends on the left side of the shape's box, where stepping along it
+    // rounds to a hair left of that side.
+    QPainterPath sliver;
+    sliver.moveTo(2.1875, 2.83333325);
+    sliver.lineTo(2, 3);
+    sliver.lineTo(30, 20);
+    sliver.closeSubpath();
     QPainterPath fractionalRect;
     fractionalRect.addRect(QRectF(3.25, 4.6, 40.3, 21.15));
     const struct {
@@ -85,6 +92,7 @@ TEST(CoverageFill, MatchesSupersampledCoverage)
     } cases[] = {
         {"rectangle at fractional corners", fractionalRect, QTransform(), QColor(250, 200, 10)},
         {"curved lens", quads, QTransform(), QColor(0, 255, 0)},
+        {"edge ending on the box's left side", sliver, QTransform(), QColor(200, 0, 100)},
         {"even-odd ring", Ring(Qt::OddEvenFill), QTransform(), QColor(255, 0, 0)},
         {"winding disc", Ring(Qt::WindingFill), QTransform(), QColor(255, 0, 0)},
         {"translucent, rotated and scaled", fractionalRect,
