@@ -42,8 +42,10 @@ Renderer::DisplayIterator Renderer::DrawSolidRun(QPainter& painter, DisplayItera
     painter.setWorldTransform(QTransform());
     const QTransform toDevice = painter.deviceTransform();
     // The whole pixels of the clip: shapes are cut to them.
-    const QRect clip(QPoint(int(std::ceil(m_directFillArea.left())), int(std::ceil(m_directFillArea.top()))),
-                     QPoint(int(std::floor(m_directFillArea.right())) - 1, int(std::floor(m_directFillArea.bottom())) - 1));
+    const QRect clip =
+        QRect(QPoint(int(std::ceil(m_directFillArea.left())), int(std::ceil(m_directFillArea.top()))),
+              QPoint(int(std::floor(m_directFillArea.right())) - 1, int(std::floor(m_directFillArea.bottom())) - 1)) &
+        image->rect();
     m_runShapes.clear();
     QRect area;
     std::int64_t shapePixels = 0;
