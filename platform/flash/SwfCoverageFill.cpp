@@ -140,12 +140,17 @@ bool CoverageFill::Rasterize(const QPainterPath& path, const QTransform& transfo
     if (m_lines.empty())
         return true;
     float left = m_lines[0].x0, right = left, top = m_lines[0].y0, bottom = top;
+    bool finite = true;
     for (const Line& line : m_lines) {
         left = std::min({left, line.x0, line.x1});
         right = std::max({right, line.x0, line.x1});
         top = std::min({top, line.y0, line.y1});
         bottom = std::max({bottom, line.y0, line.y1});
+        finite = finite && std::isfinite(line.x0 + line.y0 + line.x1 + line.y1);
     }
+    // Transforms nested deep enough overflow single precision: such a shape is refused.
+    if (!finite)
+        return false;
     const bool within = left >= inside.left() && top >= inside.top() && right <= inside.right() && bottom <= inside.bottom();
     if (!within) {
         if (outside == Outside::Refuse)

@@ -58,11 +58,13 @@ Renderer::DisplayIterator Renderer::DrawSolidRun(QPainter& painter, DisplayItera
         const QTransform transform = object.matrix * world * toDevice;
         if (!transform.isAffine())
             break;
-        const QRect pixels = transform.mapRect(shape->bounds).toAlignedRect() & clip;
-        if (std::int64_t(pixels.width()) * pixels.height() > kMaxRunShapePixels)
+        // Cut to the clip before rounding to whole pixels, so that huge boxes stay in range.
+        const QRectF box = transform.mapRect(shape->bounds) & QRectF(clip);
+        if (box.width() * box.height() > kMaxRunShapePixels)
             break;
-        if (!object.visible || pixels.isEmpty())
+        if (!object.visible || box.isEmpty())
             continue;
+        const QRect pixels = box.toAlignedRect() & clip;
         m_runShapes.push_back({shape, object.matrix * world, transform, colors.Combine(object.colorTransform), pixels});
         area |= pixels;
         shapePixels += std::int64_t(pixels.width()) * pixels.height();

@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <QRandomGenerator>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -175,6 +176,32 @@ TEST(UnderLayer, ShapesReachingOutsideTheLayerAreCutToIt)
     const QImage untouched = Canvas(size);
     for (const QRect& outside : {QRect(0, 0, 120, 15), QRect(0, 60, 120, 30), QRect(0, 15, 20, 45), QRect(80, 15, 40, 45)})
         EXPECT_EQ(LargestDifference(drawn, untouched, outside), 0);
+}
+
+TEST(UnderLayer, ShapesBeyondSinglePrecisionAreRefusedAndLeaveTheLayerAlone)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* name;
+        QTransform transform;
+    } cases[] = {
+        {"scaled past the largest float", QTransform::fromScale(1e39, 1e39)},
+        {"moved past the largest float", QTransform::fromTranslate(-1e39, 10)},
+        {"not a number", QTransform(nan, 0, 0, 1, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        swf::UnderLayer layer;
+        layer.Begin(QRect(0, 0, 80, 60));
+        swf::CoverageFill fill;
+        EXPECT_FALSE(fill.FillUnder(layer, Ellipse(QRectF(10, 10, 30, 20)), c.transform, qRgb(255, 0, 0)));
+        QImage image = Canvas();
+        layer.CompositeOnto(image);
+        EXPECT_EQ(image, Canvas());
+        // The filler is left ready for the next shape.
+        EXPECT_TRUE(fill.FillUnder(layer, Rectangle(QRectF(10, 10, 30, 20)), QTransform(), qRgb(0, 0, 255)));
+        EXPECT_TRUE(layer.Hides(QRect(10, 10, 30, 20)));
+    }
 }
 
 TEST(UnderLayer, ImagesPutUnderMatchImagesDrawnInOrder)
