@@ -104,9 +104,7 @@ void Player::ButtonTransition(const std::shared_ptr<TimelineState>& button, int 
 bool Player::PointerMove(const QPointF& stageTwips)
 {
     m_moved = false;
-    m_jumps = 0;
-    m_spritesMade = 0;
-    m_script->StartTick();
+    StartCall();
     m_pointer = stageTwips;
     const auto hit = ButtonAt(stageTwips);
     if (const auto pressed = m_pressed.lock(); m_pointerDown && pressed) {
@@ -129,9 +127,7 @@ bool Player::PointerMove(const QPointF& stageTwips)
 bool Player::PointerPress()
 {
     m_moved = false;
-    m_jumps = 0;
-    m_spritesMade = 0;
-    m_script->StartTick();
+    StartCall();
     m_pointerDown = true;
     const auto hit = ButtonAt(m_pointer);
     if (hit)
@@ -146,9 +142,7 @@ bool Player::PointerPress()
 bool Player::PointerRelease()
 {
     m_moved = false;
-    m_jumps = 0;
-    m_spritesMade = 0;
-    m_script->StartTick();
+    StartCall();
     m_pointerDown = false;
     const auto hit = ButtonAt(m_pointer);
     if (const auto pressed = m_pressed.lock()) {

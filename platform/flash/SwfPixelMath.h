@@ -42,60 +42,34 @@ inline __m128i Over4(__m128i front, __m128i back)
 }
 #endif
 
-// row[i] = row[i] over back(i), for `count` pixels; `back(i)` gives the pixel behind.
-template <typename Back, typename Back4>
-inline void OverRow(QRgb* row, int count, Back back, [[maybe_unused]] Back4 back4)
-{
-    int i = 0;
-#if defined(__SSE2__)
-    for (; i + 4 <= count; i += 4) {
-        const __m128i front = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), Over4(front, back4(i)));
-    }
-#endif
-    for (; i < count; ++i)
-        row[i] = Over(row[i], back(i));
-}
-
-// Puts `count` pixels of `back` behind `row`.
-inline void OverPixels(QRgb* row, const QRgb* back, int count)
-{
-    OverRow(
-        row, count, [back](int i) { return back[i]; },
-        [back](int i) {
-#if defined(__SSE2__)
-            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(back + i));
-#else
-            return i;
-#endif
-        });
-}
-
-// Puts one colour behind `count` pixels of `row`.
-inline void OverColor(QRgb* row, QRgb back, int count)
-{
-#if defined(__SSE2__)
-    const __m128i back4 = _mm_set1_epi32(static_cast<int>(back));
-#else
-    const int back4 = 0;
-#endif
-    OverRow(
-        row, count, [back](int) { return back; }, [back4](int) { return back4; });
-}
-
-// out[i] = front[i] over out[i], for `count` pixels.
-inline void LayOver(QRgb* out, const QRgb* front, int count)
+// out[i] = front[i] over back[i], for `count` pixels; `out` may be either of the others.
+inline void OverPixels(QRgb* out, const QRgb* front, const QRgb* back, int count)
 {
     int i = 0;
 #if defined(__SSE2__)
     for (; i + 4 <= count; i += 4) {
         const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(front + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(back + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), Over4(f, b));
     }
 #endif
     for (; i < count; ++i)
-        out[i] = Over(front[i], out[i]);
+        out[i] = Over(front[i], back[i]);
+}
+
+// Puts one colour behind `count` pixels of `row`.
+inline void OverColor(QRgb* row, QRgb back, int count)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i back4 = _mm_set1_epi32(static_cast<int>(back));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i front = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), Over4(front, back4));
+    }
+#endif
+    for (; i < count; ++i)
+        row[i] = Over(row[i], back);
 }
 
 }  // namespace swf

@@ -41,21 +41,24 @@ Player::Player(std::shared_ptr<const Movie> movie, SoundListener* sound)
 
 Player::~Player() = default;
 
-void Player::GotoFrame(int frame)
+void Player::StartCall()
 {
     m_jumps = 0;
     m_spritesMade = 0;
     m_script->StartTick();
+}
+
+void Player::GotoFrame(int frame)
+{
+    StartCall();
     Jump(m_root, frame, 0);
     FinishScripts();
 }
 
 bool Player::Tick()
 {
-    m_jumps = 0;
-    m_spritesMade = 0;
     m_moved = false;
-    m_script->StartTick();
+    StartCall();
     Advance(m_root, 0);
     BroadcastClipEvent(ClipEvent::kEnterFrame);
     RunActions();

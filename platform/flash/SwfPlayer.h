@@ -124,6 +124,9 @@ public:
     void SetButtonSoundHandler(std::function<void(const ButtonSound&)> handler) { m_buttonSound = std::move(handler); }
 
 private:
+    // Every call from outside (a step, a go-to, a pointer event) starts its budgets afresh:
+    // go-to chains, sprites made and script instructions.
+    void StartCall();
     struct PendingActions {
         std::weak_ptr<TimelineState> timeline;
         const ActionList* actions = nullptr;

@@ -36,6 +36,9 @@ const BuiltShape* SolidShape(const DisplayObject& object)
 Renderer::DisplayIterator Renderer::DrawSolidRun(QPainter& painter, DisplayIterator first, DisplayIterator last,
                                                  const QTransform& world, const ColorTransform& colors, int nesting)
 {
+    // Most entries start no run: they are passed over before the painter is asked anything.
+    if (!SolidShape(first->second))
+        return first;
     QImage* image = DirectFillTarget(painter);
     if (!image)
         return first;
@@ -55,7 +58,8 @@ Renderer::DisplayIterator Renderer::DrawSolidRun(QPainter& painter, DisplayItera
         const BuiltShape* shape = SolidShape(object);
         if (!shape)
             break;
-        const QTransform transform = object.matrix * world * toDevice;
+        const QTransform placed = object.matrix * world;
+        const QTransform transform = placed * toDevice;
         if (!transform.isAffine())
             break;
         // Cut to the clip before rounding to whole pixels, so that huge boxes stay in range.
@@ -65,7 +69,7 @@ Renderer::DisplayIterator Renderer::DrawSolidRun(QPainter& painter, DisplayItera
         if (!object.visible || box.isEmpty())
             continue;
         const QRect pixels = box.toAlignedRect() & clip;
-        m_runShapes.push_back({shape, object.matrix * world, transform, colors.Combine(object.colorTransform), pixels});
+        m_runShapes.push_back({shape, placed, transform, colors.Combine(object.colorTransform), pixels});
         area |= pixels;
         shapePixels += std::int64_t(pixels.width()) * pixels.height();
     }

@@ -86,7 +86,7 @@ void UnderLayer::BlendImageUnder(const QImage& image, QPoint at)
                 continue;
             }
             const int gapEnd = span != spans.end() ? std::min(end, span->begin) : end;
-            OverPixels(row + x, source + (x - shift), gapEnd - x);
+            OverPixels(row + x, row + x, source + (x - shift), gapEnd - x);
             x = gapEnd;
         }
         // The image's opaque pixels hide what lies beneath them from now on.
@@ -146,11 +146,11 @@ void UnderLayer::CompositeOnto(QImage& image) const
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(m_area.top() + y)) + m_area.left();
         int at = 0;
         for (const Span& span : m_opaque[size_t(y)]) {
-            LayOver(out + at, row + at, span.begin - at);
+            OverPixels(out + at, row + at, out + at, span.begin - at);
             std::memcpy(out + span.begin, row + span.begin, sizeof(QRgb) * size_t(span.end - span.begin));
             at = span.end;
         }
-        LayOver(out + at, row + at, width - at);
+        OverPixels(out + at, row + at, out + at, width - at);
     }
 }
 
